@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package Velmora needs to build, test and run.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # libraries of the logic and the server
+  libjsoncpp-dev libpcre2-dev libcurl4-openssl-dev libssl-dev
+  libsqlite3-dev libcpp-httplib-dev libboost-dev
+  # windows and the web pane
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
+  qt6-svg-dev libgl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # a display for window tests, screenshots and Chinese text
+  xvfb xauth xfonts-base x11-utils imagemagick fonts-noto-cjk
+  # loopback tools used by the end-to-end tests
+  curl procps
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps.sh: run as root (apt-get needs it)" >&2
+  exit 1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps.sh: all packages present"
+  exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
