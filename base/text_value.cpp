@@ -19,10 +19,12 @@ std::int64_t integerValue(std::string_view text)
     constexpr std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max());
     std::uint64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + std::uint64_t(text[i] - '0');
-        if (value > limit) {
+        const auto digit = std::uint64_t(text[i] - '0');
+        // Checked before the multiplication, which could wrap past 2^64.
+        if (value > (limit - digit) / 10) {
             return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
         }
+        value = value * 10 + digit;
     }
     return negative ? -std::int64_t(value) : std::int64_t(value);
 }

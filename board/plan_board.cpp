@@ -124,6 +124,23 @@ bool PlanBoard::processDraw(const std::string& period, const std::string& number
     const std::string checkedPeriod = periodAfter(period, 0);
 
     for (auto& plan : m_plans) {
+        if (!plan.lines.empty()) {
+            PlanLine& open = plan.lines.back();
+            // A draw before the open window, or one it has already seen, is
+            // not this line's to judge.
+            if (p < integerValue(open.startPeriod)
+                || (!open.checkedPeriod.empty() && p <= integerValue(open.checkedPeriod))) {
+                continue;
+            }
+            // A draw past the window: its last period was never seen, so the
+            // line missed there; the next one opens as for a fresh plan.
+            if (p > integerValue(open.endPeriod)) {
+                open.state = LineState::missed;
+                open.checkedPeriod = periodAfter(open.endPeriod, 0);
+                open.checkedNumbers.clear();
+                startLine(plan, periodAfter(period, -1), seed);
+            }
+        }
         if (plan.lines.empty()) {
             // The first window starts at this draw and is verified by it at once.
             startLine(plan, periodAfter(period, -1), seed);

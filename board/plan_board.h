@@ -47,6 +47,11 @@ public:
     // Applies one draw to every plan. False, with nothing changed, when the
     // numbers text does not split into ten entries. A seed base of 0 marks a
     // draw without a seed: it is ignored and the result is still true.
+    //
+    // A plan only takes a draw inside its open line's window: a draw before
+    // the window, or at or before the period the line last checked, leaves
+    // the plan alone. A draw past the window closes the line as missed at its
+    // own last period and opens the next line at the draw, verified at once.
     bool processDraw(const std::string& period, const std::string& numbersText, std::int32_t seedBase);
 
     // The plan text of the first plan with the name; empty when there is none.

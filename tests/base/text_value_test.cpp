@@ -27,6 +27,12 @@ TEST(IntegerValue, SaturatesBeyondSixtyFourBits)
 {
     EXPECT_EQ(integerValue("99999999999999999999999"), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(integerValue("-99999999999999999999999"), std::numeric_limits<std::int64_t>::min());
+    // 2^64 + 1: a multiplication that wraps would give 1.
+    EXPECT_EQ(integerValue("18446744073709551617"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(integerValue("9223372036854775807"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(integerValue("9223372036854775808"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(integerValue("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(integerValue("922337203685477580"), 922337203685477580);
 }
 
 TEST(IntegerValue, ThirtyTwoBitFormKeepsTheLowBits)

@@ -162,5 +162,78 @@ TEST_F(PlanBoardDrawsTest, LineLimitDropsTheOldestLine)
     EXPECT_EQ(plan.lines.back().startPeriod, "11");
 }
 
+
+TEST_F(PlanBoardDrawsTest, ADrawPastTheWindowClosesItAsMissedAtItsOwnLastPeriod)
+{
+    const Plan& plan = addScripted(3);
+    ASSERT_TRUE(board.processDraw("500", kChampionTwo, 9));  // window 500..502
+    ASSERT_TRUE(board.processDraw("501", kChampionTwo, 9));
+
+    // 502 and 503 never arrive; 504 is a hit for the scripted kind, but not
+    // for a window that ended at 502.
+    ASSERT_TRUE(board.processDraw("504", kChampionOne, 7));
+    ASSERT_EQ(plan.lineCount(), 3);
+    EXPECT_EQ(plan.lines[0].state, LineState::missed);
+    EXPECT_EQ(plan.lines[0].checkedPeriod, "502");
+    EXPECT_EQ(plan.lines[0].checkedNumbers, "");
+    // The next window begins at the draw itself and is verified by it at once.
+    EXPECT_EQ(plan.lines[1].startPeriod, "504");
+    EXPECT_EQ(plan.lines[1].endPeriod, "506");
+    EXPECT_EQ(plan.lines[1].state, LineState::hit);
+    EXPECT_EQ(plan.lines[1].checkedPeriod, "504");
+    EXPECT_EQ(plan.lines[1].prediction, expectedPrediction(plan, 504, 7));
+    EXPECT_EQ(plan.lines[2].startPeriod, "505");
+    EXPECT_EQ(plan.lines[2].state, LineState::waiting);
+}
+
+TEST_F(PlanBoardDrawsTest, DrawsBeforeTheWindowOrAlreadySeenLeaveThePlanAlone)
+{
+    struct Case {
+        const char* period;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"499", "before the window"},
+        {"480", "long before the window"},
+        {"501", "the period the line last checked"},
+        {"500", "a period the line already checked"},
+    };
+    for (const Case& c : cases) {
+        PlanBoard fresh(catalogue);
+        testing::ScriptedPredictor prototype(catalogue.randomSource(), sink);
+        prototype.setPeriods(3);
+        fresh.addPlan(prototype);
+        ASSERT_TRUE(fresh.processDraw("500", kChampionTwo, 9));
+        ASSERT_TRUE(fresh.processDraw("501", kChampionTwo, 9));
+        const auto before = fresh.plan(1).lines;
+        EXPECT_TRUE(fresh.processDraw(c.period, kChampionOne, 9)) << c.why;
+        EXPECT_EQ(fresh.plan(1).lines, before) << c.why;
+    }
+}
+
+TEST_F(PlanBoardDrawsTest, NoLineIsJudgedByADrawOutsideItsWindowAcrossGaps)
+{
+    const auto history = testing::makeHistory(60, 7000);
+    ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 3));
+    ASSERT_TRUE(board.addPlanByName("冠军3胆", "冠军3胆", 2));
+    for (auto draw = history.rbegin(); draw != history.rend(); ++draw) {
+        const auto period = integerValue(draw->period);
+        if ((period >= 7010 && period < 7017) || period == 7030 || period == 7041 || period == 7042) {
+            continue;
+        }
+        ASSERT_TRUE(board.processDraw(draw->period, draw->numbers, draw->seedBase));
+    }
+    for (int index = 1; index <= board.planCount(); ++index) {
+        for (const PlanLine& line : board.plan(index).lines) {
+            if (line.state == LineState::waiting) {
+                continue;
+            }
+            const auto checked = integerValue(line.checkedPeriod);
+            EXPECT_GE(checked, integerValue(line.startPeriod)) << line.startPeriod;
+            EXPECT_LE(checked, integerValue(line.endPeriod)) << line.startPeriod;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora

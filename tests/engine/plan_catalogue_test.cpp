@@ -131,6 +131,8 @@ TEST_F(PlanCatalogueTest, RejectedNames)
              "11号单双",                // no position 11
              "99999999999号大小",       // far beyond the draw
              "4294967297号单双",        // would wrap to 1 in 32 bits
+             "18446744073709551617号单双", // would wrap to 1 in 64 bits
+             "18446744073709551617号车位置",
              "0号车位置", "12号车位置", // no such car
              "冠军11胆",                // eleven distinct bankers cannot exist
              "冠军4294967299胆",

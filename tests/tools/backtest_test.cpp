@@ -156,6 +156,52 @@ TEST_F(BacktestTest, SkippedDrawsAreReportedAndStillCountInTheWindow)
     EXPECT_EQ(beyond.out, all.out);
 }
 
+TEST_F(BacktestTest, AHistoryWithGapsNeverJudgesALineOutsideItsWindow)
+{
+    std::ifstream in(kSample, std::ios::binary);
+    std::string gapped;
+    std::getline(in, gapped);
+    gapped += "\n";
+    int index = 0;
+    for (std::string row; std::getline(in, row); ++index) {
+        // Holes of one, two and seven draws.
+        if (index == 20 || index == 40 || index == 41 || (index >= 60 && index < 67)) {
+            continue;
+        }
+        gapped += row + "\n";
+    }
+    const std::string path = writeFile("gapped.csv", gapped);
+    for (const char* periods : {"1", "2", "3"}) {
+        const auto result = backtest({"--window", "0", "--periods", periods, "--plan", "冠军3胆", path});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::istringstream lines(result.out);
+        int judged = 0;
+        for (std::string line; std::getline(lines, line);) {
+            long long start = 0;
+            long long end = 0;
+            long long checked = 0;
+            char arrow[8] = {};
+            // "S→E期 … C期→中" or, with one period, "S期 … C期→中".
+            if (std::sscanf(line.c_str(), "%lld\xE2\x86\x92%lld", &start, &end) != 2) {
+                if (std::sscanf(line.c_str(), "%lld", &start) != 1) {
+                    continue;
+                }
+                end = start;
+            }
+            const auto mark = line.rfind("期→");
+            if (mark == std::string::npos || line.find("等开") != std::string::npos) {
+                continue;
+            }
+            const auto blank = line.rfind(' ', mark);
+            ASSERT_EQ(std::sscanf(line.c_str() + blank + 1, "%lld%7s", &checked, arrow), 2) << line;
+            EXPECT_GE(checked, start) << line;
+            EXPECT_LE(checked, end) << line;
+            ++judged;
+        }
+        EXPECT_GT(judged, 100) << periods;
+    }
+}
+
 TEST_F(BacktestTest, EveryBadInputNamesItsPlaceAndExitsWithTwo)
 {
     const std::string good = std::string(kHeader) + "PK10,1,t,\"01,02,03,04,05,06,07,08,09,10\",5\n";
