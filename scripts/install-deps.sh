@@ -22,7 +22,7 @@ packages=(
   libsqlite3-dev libcpp-httplib-dev libboost-dev
   # windows and the web pane
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
-  qt6-svg-dev libgl-dev
+  qt6-svg-dev libgl-dev libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # a display for window tests, screenshots and Chinese text
