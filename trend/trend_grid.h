@@ -31,8 +31,15 @@ struct TrendRow {
 // entries are skipped. The newest row's misses are the current misses that
 // DrawStatistics gives for the same draws.
 //
-// A new draw adds one row from the row before it; a grid capped at a number
-// of rows drops its oldest row and lowers the counts that started there.
+// A new draw adds one row from the row before it. A full capped grid keeps
+// its row count: the new row comes in at the top, the oldest goes at the
+// bottom, and the counts that started at the dropped row drop by one, so
+// rows near the bottom may change too.
+//
+//     TrendGrid grid(1, 200);         // 冠军, the 200 newest usable draws
+//     grid.addHistory(history);       // newest first, as the program keeps it
+//     grid.addDraw(newDraw);          // each new draw as it arrives
+//     grid.row(0).misses[6];          // draws since car 7 was 冠军, at the newest row
 class TrendGrid {
 public:
     // position: 1 (冠军) to 10 (第十名); others are taken as the nearest of
