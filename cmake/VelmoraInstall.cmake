@@ -28,13 +28,15 @@ set(CPACK_PACKAGE_VENDOR "Velmora")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${VELMORA_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "follows the PK10 racing lottery: draws, trend charts and plans")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Velmora fetches each draw of the PK10 racing lottery from an application server, shows the latest draw "
-  "with a countdown to the next one, the trend chart and miss counts of every position, and keeps plans: "
-  "streams of simple predictions verified against the following draws. It places no bets. The package also "
-  "holds velmora-server, a stand-in application server, and the tools velmora-backtest, velmora-trend and "
-  "velmora-sample-history.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# Debian wants the long description in lines of under 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Velmora fetches each draw of the PK10 racing lottery from an application
+server, shows the latest draw with a countdown to the next one, the trend
+chart and miss counts of every position, and keeps plans: streams of simple
+predictions verified against the following draws. It places no bets.
+
+The package also holds velmora-server, a stand-in application server, and
+the tools velmora-backtest, velmora-trend and velmora-sample-history.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
