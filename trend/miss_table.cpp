@@ -79,12 +79,16 @@ std::string missTableText(const DrawStatistics& statistics, int position)
     text += "\n";
     text += padRight(headers[0], widths[0]) + "  " + padLeft(headers[1], widths[1]) + "  "
         + padLeft(headers[2], widths[2]) + "   " + padLeft(headers[3], widths[3]) + "\n";
+    bool anyMarked = false;
     for (const Line& line : lines) {
+        anyMarked = anyMarked || line.marked;
         text += padRight(line.label, widths[0]) + "  " + padLeft(std::to_string(line.figures.appearances), widths[1])
             + "  " + padLeft(std::to_string(line.figures.currentMiss), widths[2]) + (line.marked ? kMark : " ")
             + "  " + padLeft(std::to_string(line.figures.longestMiss), widths[3]) + "\n";
     }
-    text += std::string(kMark) + " 当前遗漏最大\n";
+    if (anyMarked) {
+        text += std::string(kMark) + " 当前遗漏最大\n";
+    }
     return text;
 }
 

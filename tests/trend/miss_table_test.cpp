@@ -46,7 +46,7 @@ TEST(MissTableTest, AnEmptyHistoryMarksNothing)
 {
     const std::string text = missTableText(DrawStatistics(), 4);
     EXPECT_EQ(text.rfind("第四名  共0期\n", 0), 0u) << text;
-    EXPECT_EQ(text.find("0*"), std::string::npos) << text;
+    EXPECT_EQ(text.find("*"), std::string::npos) << text;
     EXPECT_NE(text.find("\n10           0         0          0\n"), std::string::npos) << text;
 }
 
