@@ -10,6 +10,9 @@ namespace velmora {
 // Limits of every request. A server that accepts a connection and never
 // answers must not freeze the program.
 struct CurlLimits {
+    // Connect limit (name lookup included) for a server this transport has
+    // not reached yet: an unreachable first server gives way quickly.
+    long firstConnectMilliseconds = 1500;
     long connectMilliseconds = 3000;
     long totalMilliseconds = 15000;
     // A longer body is a failed request rather than unbounded memory.
@@ -17,7 +20,8 @@ struct CurlLimits {
 };
 
 // The libcurl transport: http and https only, redirects followed (at most
-// five), one connection kept alive between requests.
+// five), one connection kept alive between requests. cancelAll() may be
+// called from any thread.
 std::unique_ptr<HttpTransport> makeCurlTransport();
 std::unique_ptr<HttpTransport> makeCurlTransport(const CurlLimits& limits);
 
