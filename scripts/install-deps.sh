@@ -29,6 +29,9 @@ packages=(
   xvfb xauth xfonts-base x11-utils imagemagick fonts-noto-cjk
   # loopback tools used by the end-to-end tests
   curl procps
+  # the desktop entry's validator (tests/install); dpkg-shlibdeps and file
+  # for the Debian package (cpack -G DEB)
+  desktop-file-utils dpkg-dev file
 )
 
 if [ "$dev" -eq 1 ]; then
