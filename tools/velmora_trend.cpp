@@ -17,9 +17,9 @@
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
 #include "engine/draw_outcome.h"
-#include "trend/draw_statistics.h"
-#include "trend/miss_table.h"
-#include "trend/trend_draw.h"
+#include "engine/trend/draw_statistics.h"
+#include "engine/trend/miss_table.h"
+#include "engine/trend/trend_draw.h"
 
 namespace {
 

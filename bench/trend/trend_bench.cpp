@@ -7,8 +7,8 @@
 
 #include "engine/draw_numbers.h"
 #include "engine/draw_record.h"
-#include "trend/draw_statistics.h"
-#include "trend/trend_grid.h"
+#include "engine/trend/draw_statistics.h"
+#include "engine/trend/trend_grid.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "run_process.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
-#include "trend/draw_statistics.h"
-#include "trend/miss_table.h"
+#include "engine/trend/draw_statistics.h"
+#include "engine/trend/miss_table.h"
 
 namespace velmora {
 namespace {

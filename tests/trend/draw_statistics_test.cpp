@@ -1,4 +1,4 @@
-#include "trend/draw_statistics.h"
+#include "engine/trend/draw_statistics.h"
 
 #include <gtest/gtest.h>
 

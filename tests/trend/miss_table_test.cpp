@@ -1,11 +1,11 @@
-#include "trend/miss_table.h"
+#include "engine/trend/miss_table.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/draw_record.h"
-#include "trend/draw_statistics.h"
+#include "engine/trend/draw_statistics.h"
 #include "trend_history.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "trend/trend_grid.h"
+#include "engine/trend/trend_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/draw_record.h"
-#include "trend/draw_statistics.h"
+#include "engine/trend/draw_statistics.h"
 #include "trend_history.h"
 
 namespace velmora {

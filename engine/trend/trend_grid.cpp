@@ -1,10 +1,10 @@
-#include "trend/trend_grid.h"
+#include "engine/trend/trend_grid.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/draw_record.h"
-#include "trend/trend_draw.h"
+#include "engine/trend/trend_draw.h"
 
 namespace velmora {
 

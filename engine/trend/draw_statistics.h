@@ -8,7 +8,7 @@
 
 #include "engine/draw_numbers.h"
 #include "engine/draw_outcome.h"
-#include "trend/trend_draw.h"
+#include "engine/trend/trend_draw.h"
 
 namespace velmora {
 

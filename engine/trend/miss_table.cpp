@@ -1,11 +1,11 @@
-#include "trend/miss_table.h"
+#include "engine/trend/miss_table.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/draw_numbers.h"
-#include "trend/draw_statistics.h"
-#include "trend/trend_draw.h"
+#include "engine/trend/draw_statistics.h"
+#include "engine/trend/trend_draw.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "trend/trend_draw.h"
+#include "engine/trend/trend_draw.h"
 
 #include "engine/draw_numbers.h"
 #include "engine/draw_record.h"
