@@ -49,7 +49,7 @@ TEST_F(PlanManagerTest, ShowWritesTheBoxAndMovesTheCaret)
     ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 3));
     manager.show();  // not bound yet: nothing to write
     manager.bind(box, "冠军单双");
-    EXPECT_EQ(manager.planName(), "冠军单双");
+    EXPECT_EQ(manager.shownPlans(), std::vector<std::string>{"冠军单双"});
     manager.show();
     EXPECT_EQ(box.text, planDisplayText(board, "冠军单双"));
     EXPECT_TRUE(box.caretAtEnd);
