@@ -46,15 +46,17 @@ TEST(ConsoleMainView, ShowsTheDrawTheHistoryAndEachNewPlanText)
     view.addHistoryRow("2", "02,01");
     view.addHistoryRow("3", "03,01");
     view.showCurrentDraw("当前期号：3", "03,01");
-    view.planBox().setText("line 1\r\nline 2");
-    view.planBox().setText("line 1\r\nline 2");
+    PlanBox& plan = view.addPlanTab("冠军单双");
+    view.showPlanTab(0);
+    plan.setText("line 1\r\nline 2");
+    plan.setText("line 1\r\nline 2");
     view.addHistoryRow("4", "04,01");
     view.setCountdownText("04：59");
 
     EXPECT_EQ(out.str(),
               "历史开奖（2期，最新在前）：\n  3  03,01\n  2  02,01\n"
               "当前期号：3  03,01\n"
-              "—— 计划 ——\nline 1\nline 2\n"
+              "—— 冠军单双 ——\nline 1\nline 2\n"
               "新开奖：4  04,01\n"
               "当前期号：3  03,01  开奖剩余时间：04：59\n");
     EXPECT_EQ(view.planText(), "line 1\r\nline 2");

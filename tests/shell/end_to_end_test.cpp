@@ -212,7 +212,7 @@ TEST(EndToEnd, ConsoleFollowsTheDrawsOfARealServer)
                     {"VELMORA_SERVER_URL=http://127.0.0.1:" + std::to_string(port) + "/"});
 
     const bool started = velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
-        return text.find("历史开奖（50期") != std::string::npos && text.find("—— 计划 ——") != std::string::npos;
+        return text.find("历史开奖（50期") != std::string::npos && text.find("—— 冠军单双 ——") != std::string::npos;
     });
     EXPECT_TRUE(started) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
     EXPECT_NE(velmora.text().find("正在连接服务器……"), std::string::npos);
@@ -302,7 +302,7 @@ std::vector<long long> listedPeriods(const std::string& text)
 // The last plan text the console printed, with its own line ends.
 std::string lastPlanText(const std::string& text)
 {
-    const std::string heading = "—— 计划 ——\n";
+    const std::string heading = "—— 冠军单双 ——\n";
     const std::string warning = "彩票有风险，投注需谨慎！";
     const auto start = text.rfind(heading);
     if (start == std::string::npos) {
@@ -329,7 +329,7 @@ TEST(EndToEnd, TheLiveRecordIsTheRecordOfEveryDrawInOrder)
     Process velmora({VELMORA_PROGRAM, "--console"}, folder.path(), folder.path() / "velmora.log",
                     {"VELMORA_SERVER_URL=" + server.url()});
     ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
-        return text.find("—— 计划 ——") != std::string::npos;
+        return text.find("—— 冠军单双 ——") != std::string::npos;
     })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
     velmora.readUntil(Clock::now() + 40s, [](const std::string&) { return false; });
     velmora.write("q\n");
@@ -360,7 +360,7 @@ TEST(EndToEnd, WithoutADisplayTheProgramRunsOnTheTerminal)
     Process velmora({VELMORA_PROGRAM}, folder.path(), folder.path() / "velmora.log",
                     {"VELMORA_SERVER_URL=" + server.url()}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
-        return text.find("—— 计划 ——") != std::string::npos;
+        return text.find("—— 冠军单双 ——") != std::string::npos;
     })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
     velmora.write("q\n");
     EXPECT_EQ(velmora.wait(10s), 0);
