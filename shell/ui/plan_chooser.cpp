@@ -1,6 +1,7 @@
 #include "shell/ui/plan_chooser.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -44,8 +45,21 @@ PlanChooser::PlanChooser(QWidget* parent) : QWidget(parent)
     m_add->setFont(uiFont(FontFace::HeiTi, 12, true));
 
     connect(m_add, &QAbstractButton::clicked, this, [this] { emit addRequested(m_names->currentText()); });
-    connect(m_names->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { emit addRequested(m_names->currentText()); });
+    // An editable list reports Enter twice through returnPressed, so the key
+    // is taken here, once.
+    m_names->lineEdit()->installEventFilter(this);
+}
+
+bool PlanChooser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_names->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit addRequested(m_names->currentText());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList PlanChooser::examples()

@@ -26,6 +26,9 @@ signals:
     // The add button or Enter in the list, with the text shown.
     void addRequested(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QComboBox* m_names = nullptr;
     PictureButton* m_add = nullptr;

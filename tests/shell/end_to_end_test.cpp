@@ -383,6 +383,25 @@ TEST(EndToEnd, WithoutADisplayTheProgramRunsOnTheTerminal)
     server.stop();
 }
 
+TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers()) << readFileBytes(folder.path() / "server.log");
+
+    Process velmora({VELMORA_PROGRAM, "--console", "--plan", "冠亚和值大小", "--plan", "前2名5*5注"}, folder.path(),
+                    folder.path() / "velmora.log", {"VELMORA_SERVER_URL=" + server.url()});
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+        return text.find("—— 冠亚和值大小 ——\n") != std::string::npos
+            && text.find("—— 前2名5*5注 ——\n") != std::string::npos && text.find("命令：") != std::string::npos;
+    })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+    EXPECT_EQ(velmora.text().find("—— 冠军单双 ——"), std::string::npos) << velmora.text();
+    EXPECT_NE(velmora.text().find("c2 复制第二个"), std::string::npos) << velmora.text();
+    velmora.write("q\n");
+    EXPECT_EQ(velmora.wait(10s), 0);
+    server.stop();
+}
+
 TEST(EndToEnd, OptionsTheProgramDoesNotKnowAreRefused)
 {
     TempDir folder;
@@ -391,6 +410,12 @@ TEST(EndToEnd, OptionsTheProgramDoesNotKnowAreRefused)
     const std::string errors = readFileBytes(folder.path() / "bogus.log");
     EXPECT_NE(errors.find("unknown option: --bogus"), std::string::npos) << errors;
     EXPECT_NE(errors.find("usage: velmora"), std::string::npos) << errors;
+
+    Process plan({VELMORA_PROGRAM, "--console", "--plan", "冠军五胆"}, folder.path(), folder.path() / "plan.log");
+    EXPECT_EQ(plan.wait(10s), 2);
+    const std::string planErrors = readFileBytes(folder.path() / "plan.log");
+    EXPECT_NE(planErrors.find("unknown plan name: 冠军五胆"), std::string::npos) << planErrors;
+    EXPECT_NE(planErrors.find("可用的计划名称："), std::string::npos) << planErrors;
 
     Process help({VELMORA_PROGRAM, "--help"}, folder.path(), folder.path() / "help.log");
     ASSERT_TRUE(help.readUntil(Clock::now() + 10s, [](const std::string& text) {
