@@ -69,7 +69,8 @@ std::string programUsage()
             text += "  " + name + flag.help + "\n";
         }
     }
-    text += "  --plan NAME follow this plan in this run instead of the stored ones (repeatable),\n"
+    text += "  --plan NAME\n"
+            "             follow this plan in this run instead of the stored ones (repeatable),\n"
             "             e.g. 冠军单双, 冠亚和值大小, 前2名5*5注\n";
     text += "Without a display the program runs on the terminal.\n"
             "Environment: VELMORA_SERVER_URL replaces the address of the application server\n"
