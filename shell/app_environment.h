@@ -27,6 +27,9 @@ struct AppEnvironment {
     std::string fallbackServerUrl;
     // The updater program carried by this build; empty when it carries none.
     std::span<const unsigned char> updaterBytes;
+    // The arguments the program was started with (without the program name);
+    // the updater starts the new version with them.
+    std::vector<std::string> programArguments;
 
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
     // history is the application's draw history, newest first; it is filled
