@@ -46,9 +46,9 @@ struct Outcome {
 
 // An update of the program "velmora" in a fresh folder, run by the terminal
 // front end against a loopback release server.
-class UpdateTest : public ::testing::Test {
+class UpdaterRunTest : public ::testing::Test {
 protected:
-    UpdateTest()
+    UpdaterRunTest()
         : m_dir(testing::scriptFolderParent())
         , m_witness(m_dir.path())
         , m_key(*Ed25519PrivateKey::generate())
@@ -130,7 +130,7 @@ protected:
     std::string m_release;
 };
 
-TEST_F(UpdateTest, ASignedReleaseReplacesTheProgramAndStartsItWithItsArguments)
+TEST_F(UpdaterRunTest, ASignedReleaseReplacesTheProgramAndStartsItWithItsArguments)
 {
     ReleaseServer server(m_release);
     server.setManifest(signedManifest(m_release, m_key));
@@ -148,7 +148,7 @@ TEST_F(UpdateTest, ASignedReleaseReplacesTheProgramAndStartsItWithItsArguments)
 
 // Every manifest that cannot be trusted is refused before a byte of the file
 // is fetched.
-TEST_F(UpdateTest, AManifestThatCannotBeTrustedIsRefusedBeforeTheDownload)
+TEST_F(UpdaterRunTest, AManifestThatCannotBeTrustedIsRefusedBeforeTheDownload)
 {
     const Ed25519PrivateKey other = *Ed25519PrivateKey::generate();
     const std::string good = signedManifest(m_release, m_key);
@@ -186,7 +186,7 @@ TEST_F(UpdateTest, AManifestThatCannotBeTrustedIsRefusedBeforeTheDownload)
 
 // Servers that send something else than the signed file: the program stays
 // byte for byte as it was, and nothing is left behind.
-TEST_F(UpdateTest, AnythingButTheSignedFileLeavesTheProgramAsItWas)
+TEST_F(UpdaterRunTest, AnythingButTheSignedFileLeavesTheProgramAsItWas)
 {
     const std::string script = "#!/bin/sh\necho owned\n";
     std::string sameLength = m_release;
@@ -218,7 +218,7 @@ TEST_F(UpdateTest, AnythingButTheSignedFileLeavesTheProgramAsItWas)
     }
 }
 
-TEST_F(UpdateTest, BreaksAfterProgressStillGiveTheSignedFile)
+TEST_F(UpdaterRunTest, BreaksAfterProgressStillGiveTheSignedFile)
 {
     ReleaseServer server(m_release, {.dropEvery = 30'000});
     server.setManifest(signedManifest(m_release, m_key));
@@ -226,14 +226,14 @@ TEST_F(UpdateTest, BreaksAfterProgressStillGiveTheSignedFile)
     EXPECT_EQ(server.fileGets(), 7u);
 }
 
-TEST_F(UpdateTest, AStalledTransferIsResumedToTheSignedFile)
+TEST_F(UpdaterRunTest, AStalledTransferIsResumedToTheSignedFile)
 {
     ReleaseServer server(m_release, {.stallAt = 50'000});
     server.setManifest(signedManifest(m_release, m_key));
     expectReplacedAndStarted(run(server));
 }
 
-TEST_F(UpdateTest, AChangedFileBetweenPauseAndResumeIsNeverInstalledMixed)
+TEST_F(UpdaterRunTest, AChangedFileBetweenPauseAndResumeIsNeverInstalledMixed)
 {
     // The server first serves another file of the same length, then the
     // signed one: a resume that mixed them would fail the hash.
@@ -272,7 +272,7 @@ TEST_F(UpdateTest, AChangedFileBetweenPauseAndResumeIsNeverInstalledMixed)
     }
 }
 
-TEST_F(UpdateTest, CancellingLeavesNoTemporaryFile)
+TEST_F(UpdaterRunTest, CancellingLeavesNoTemporaryFile)
 {
     ReleaseServer server(m_release, {.bytesPerSecond = 20'000});
     server.setManifest(signedManifest(m_release, m_key));
@@ -297,7 +297,7 @@ TEST_F(UpdateTest, CancellingLeavesNoTemporaryFile)
     EXPECT_EQ(files(folder()), std::set<std::string>{"velmora"});
 }
 
-TEST_F(UpdateTest, ModeOwnerAndSymlinkAreKept)
+TEST_F(UpdaterRunTest, ModeOwnerAndSymlinkAreKept)
 {
     fs::remove(program());
     fs::create_directory(folder() / "versions");
@@ -327,7 +327,7 @@ TEST_F(UpdateTest, ModeOwnerAndSymlinkAreKept)
     EXPECT_EQ(m_witness.waitForStart(), "--console\n--yes\n");
 }
 
-TEST_F(UpdateTest, AnUnusableProgramNameIsRefusedBeforeAnyRequest)
+TEST_F(UpdaterRunTest, AnUnusableProgramNameIsRefusedBeforeAnyRequest)
 {
     ReleaseServer server(m_release);
     server.setManifest(signedManifest(m_release, m_key));
@@ -378,7 +378,7 @@ std::optional<std::string> inOwnMounts(const std::function<std::string()>& body)
     return text;
 }
 
-TEST_F(UpdateTest, AReadOnlyFolderAndAFullDiskAreNamed)
+TEST_F(UpdaterRunTest, AReadOnlyFolderAndAFullDiskAreNamed)
 {
     ReleaseServer server(m_release);
     server.setManifest(signedManifest(m_release, m_key));
