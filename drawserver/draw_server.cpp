@@ -138,7 +138,9 @@ bool DrawServer::start(std::string& error)
 
     m_log.write("serving " + endpointUrl() + " from " + dbPath + "; latest period "
                 + m_publisher->snapshot()->latestPeriod + ", a draw every " + std::to_string(m_options.intervalSeconds)
-                + " s" + (update ? ", update file " + update->name + " signed as version " + m_options.version : std::string()));
+                + " s"
+                + (update ? ", update file " + update->name + " signed as version " + m_options.version
+                          : std::string()));
     if (update && signedWithTestKey) {
         m_log.write("the update manifest is signed with the bundled server's TEST key (data/keys/); give "
                     "--update-key for a real release");

@@ -33,7 +33,7 @@ struct DownloadOptions {
     // libcurl's low-speed limit: slower than this for lowSpeedTime ends an
     // attempt. Below the smallest speed limit a user can set (1 KB/s).
     long lowSpeedBytesPerSecond = 256;
-    std::chrono::seconds lowSpeedTime{30};
+    std::chrono::seconds lowSpeedTime{15};
     // Consecutive attempts that bring no new data before giving up; any new
     // data refills the budget (an attempt ended as too slow brings none).
     int attemptsWithoutProgress = 5;

@@ -180,8 +180,8 @@ TEST_F(EndToEndTest, TheTerminalUpdaterRefusesATamperedFileBehindACorrectManifes
     std::string tampered = m_release;
     tampered[tampered.size() - 10] = '!';
     testing::ReleaseServer server(tampered);
-    server.setManifest(signManifest(
-        {"Velmora", "1.2", static_cast<std::int64_t>(m_release.size()), sha256(m_release)}, *key));
+    const ReleaseManifest signedFor{"Velmora", "1.2", static_cast<std::int64_t>(m_release.size()), sha256(m_release)};
+    server.setManifest(signManifest(signedFor, *key));
 
     Child run = updater(server.url());
     EXPECT_EQ(run.wait(), 1) << run.output();
