@@ -11,6 +11,7 @@
 
 namespace velmora {
 
+class JobRunner;
 class MessageSink;
 class PlanService;
 class ServerAccess;
@@ -22,16 +23,17 @@ struct AppEnvironment {
     std::filesystem::path programFile;
     // The current working directory at start; the settings file lives there.
     std::filesystem::path workingDirectory;
+    // The arguments the program was started with (without the program name).
+    std::vector<std::string> programArguments;
     // Tried first, then the fallback.
     std::string primaryServerUrl;
     std::string fallbackServerUrl;
     // The updater program carried by this build; empty when it carries none.
     std::span<const unsigned char> updaterBytes;
-    // The arguments the program was started with (without the program name);
-    // the updater starts the new version with them.
-    std::vector<std::string> programArguments;
 
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
+    // Where the server exchanges run; a worker thread unless set.
+    std::function<std::unique_ptr<JobRunner>()> makeJobRunner;
     // history is the application's draw history, newest first; it is filled
     // after this call and read by the plan service from then on.
     std::function<std::unique_ptr<PlanService>(MessageSink& messages, const std::vector<DrawRecord>& history)>

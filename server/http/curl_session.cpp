@@ -8,6 +8,8 @@
 #include <mutex>
 #include <set>
 
+#include "base/ascii_case.h"
+
 namespace velmora::http {
 namespace {
 
@@ -19,24 +21,6 @@ void initCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string_view trim(std::string_view text)
@@ -52,7 +36,7 @@ std::string_view trim(std::string_view text)
 
 bool isHttps(std::string_view url)
 {
-    return url.size() >= 6 && equalsIgnoringCase(url.substr(0, 6), "https:");
+    return startsWithIgnoringAsciiCase(url, "https:");
 }
 
 // scheme://host:port of an address, or the empty text.
@@ -132,17 +116,17 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     }
     const std::string_view name = trim(line.substr(0, colon));
     const std::string_view value = trim(line.substr(colon + 1));
-    if (equalsIgnoringCase(name, "content-length")) {
+    if (equalIgnoringAsciiCase(name, "content-length")) {
         std::int64_t length = -1;
         const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
         x.head.contentLength = parsed.ec == std::errc() && parsed.ptr == value.data() + value.size() ? length : -1;
-    } else if (equalsIgnoringCase(name, "content-type")) {
+    } else if (equalIgnoringAsciiCase(name, "content-type")) {
         x.head.contentType = std::string(value);
-    } else if (equalsIgnoringCase(name, "content-range")) {
+    } else if (equalIgnoringAsciiCase(name, "content-range")) {
         x.head.contentRange = std::string(value);
-    } else if (equalsIgnoringCase(name, "etag")) {
+    } else if (equalIgnoringAsciiCase(name, "etag")) {
         x.head.etag = std::string(value);
-    } else if (equalsIgnoringCase(name, "last-modified")) {
+    } else if (equalIgnoringAsciiCase(name, "last-modified")) {
         x.head.lastModified = std::string(value);
     }
     return bytes;
@@ -344,7 +328,7 @@ Outcome Session::Impl::classify(CURLcode code, const Exchange& x, const Request&
     case CURLE_UNSUPPORTED_PROTOCOL: {
         // An http or https address refused as a protocol was a redirect
         // elsewhere (or from https to http).
-        const bool plain = request.url.size() >= 5 && equalsIgnoringCase(request.url.substr(0, 5), "http:");
+        const bool plain = startsWithIgnoringAsciiCase(request.url, "http:");
         return plain || isHttps(request.url) ? Outcome::BadRedirect : Outcome::Failed;
     }
     case CURLE_PARTIAL_FILE:

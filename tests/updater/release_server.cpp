@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/ascii_case.h"
+
 namespace velmora::testing {
 
 class ReleaseServer::Impl {
@@ -102,9 +104,7 @@ private:
             if (colon == std::string::npos || end == std::string::npos || colon > end) {
                 continue;
             }
-            std::string key = head.substr(pos, colon - pos);
-            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (key == name) {
+            if (equalIgnoringAsciiCase(head.substr(pos, colon - pos), name)) {
                 std::string value = head.substr(colon + 1, end - colon - 1);
                 value.erase(0, value.find_first_not_of(' '));
                 return value;
