@@ -8,6 +8,8 @@
 #include "updater/terminal_updater.h"
 #include "updater/update_job.h"
 
+#include <unistd.h>
+
 #ifdef VELMORA_UPDATER_WINDOW
 #include <QApplication>
 #include <QMessageBox>
@@ -22,7 +24,7 @@ const char* const kUsage = "更新器参数不完整，需要五个参数：\n�
 
 bool hasDisplay()
 {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && value[0] != '\0') {
             return true;
@@ -42,9 +44,30 @@ std::string ownDirectory(const char* argv0)
 }
 
 #ifdef VELMORA_UPDATER_WINDOW
+char** g_argv = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+// A display can be named and still not answer; the toolkit would abort.
+// The updater starts itself again without a display, on the terminal.
+void watchPlatformStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+        std::fprintf(stderr, "velmora-updater: 窗口系统无法启动，改用终端运行\n");
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::execv("/proc/self/exe", g_argv);
+    }
+    if (g_previousHandler != nullptr) {
+        g_previousHandler(type, context, message);
+    }
+}
+
 int runWindow(int argc, char** argv, const std::vector<std::string>& arguments, velmora::UpdaterSetup setup)
 {
+    g_argv = argv;
+    g_previousHandler = qInstallMessageHandler(watchPlatformStart);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
     QApplication::setApplicationName(QStringLiteral("velmora-updater"));
     QApplication::setWindowIcon(velmora::updaterIcon());
     QApplication::setQuitOnLastWindowClosed(false);

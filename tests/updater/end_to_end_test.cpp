@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ const std::string kOldProgram = "#!/bin/sh\necho old program\n";
 // A child process with its standard output and error read through one pipe.
 class Child {
 public:
-    Child(const std::vector<std::string>& command, bool withoutDisplay)
+    // display: unset DISPLAY and WAYLAND_DISPLAY when empty, else DISPLAY.
+    Child(const std::vector<std::string>& command, std::optional<std::string> display = std::nullopt)
     {
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -43,10 +45,14 @@ public:
         if (m_pid == 0) {
             ::dup2(out[1], 1);
             ::dup2(out[1], 2);
-            if (withoutDisplay) {
-                ::unsetenv("DISPLAY");
+            if (display) {
                 ::unsetenv("WAYLAND_DISPLAY");
                 ::unsetenv("QT_QPA_PLATFORM");
+                if (display->empty()) {
+                    ::unsetenv("DISPLAY");
+                } else {
+                    ::setenv("DISPLAY", display->c_str(), 1);
+                }
             }
             std::vector<char*> argv;
             for (const std::string& part : command) {
@@ -142,9 +148,9 @@ protected:
 
     fs::path app() const { return m_dir.path() / "app"; }
 
-    Child updater(const std::string& url)
+    Child updater(const std::string& url, const std::string& display = {})
     {
-        return Child({(app() / "更新器").string(), "Velmora", "1.15", "1.2", url, "velmora", "--console"}, true);
+        return Child({(app() / "更新器").string(), "Velmora", "1.15", "1.2", url, "velmora", "--console"}, display);
     }
 
     testing::TempDir m_dir;
@@ -158,18 +164,22 @@ TEST_F(EndToEndTest, TheTerminalUpdaterInstallsWhatVelmoraServerSigned)
     const fs::path release = m_dir.path() / "release" / "velmora";
     testing::writeFileBytes(release, m_release);
     Child server({VELMORA_SERVER_BINARY, "--db", (m_dir.path() / "draws.sqlite").string(), "--listen",
-                  "127.0.0.1:0", "--update-file", release.string(), "--version", "1.2"},
-                 false);
+                  "127.0.0.1:0", "--update-file", release.string(), "--version", "1.2"});
     const auto port = server.waitFor(std::regex("serving http://127\\.0\\.0\\.1:([0-9]+)/"));
     ASSERT_TRUE(port) << server.output();
 
-    Child run = updater("http://127.0.0.1:" + *port + "/update/velmora");
-    const int code = run.wait();
-    EXPECT_EQ(code, 0) << run.output();
-    EXPECT_NE(run.output().find("进度：100%"), std::string::npos) << run.output();
-    EXPECT_TRUE(testing::readFileBytes(app() / "velmora") == m_release);
-    EXPECT_EQ(m_witness.waitForStart(), "--console\n");
-    EXPECT_EQ(fs::status(app() / "velmora").permissions(), static_cast<fs::perms>(0755));
+    // No display at all, and a display that does not answer.
+    for (const std::string display : {"", ":59999"}) {
+        SCOPED_TRACE("DISPLAY=" + display);
+        testing::writeFileBytes(app() / "velmora", kOldProgram);
+        Child run = updater("http://127.0.0.1:" + *port + "/update/velmora", display);
+        const int code = run.wait();
+        EXPECT_EQ(code, 0) << run.output();
+        EXPECT_NE(run.output().find("进度：100%"), std::string::npos) << run.output();
+        EXPECT_TRUE(testing::readFileBytes(app() / "velmora") == m_release);
+        EXPECT_EQ(m_witness.waitForStart(), "--console\n");
+        EXPECT_EQ(fs::status(app() / "velmora").permissions(), static_cast<fs::perms>(0755));
+    }
 }
 
 TEST_F(EndToEndTest, TheTerminalUpdaterRefusesATamperedFileBehindACorrectManifest)

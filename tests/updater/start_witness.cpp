@@ -56,7 +56,10 @@ std::optional<std::string> StartWitness::waitForStart(std::chrono::milliseconds 
     }
     const std::size_t begin = m_received.find("started\n");
     const std::size_t end = m_received.find("end\n");
-    return m_received.substr(begin + 8, end - begin - 8);
+    std::string arguments = m_received.substr(begin + 8, end - begin - 8);
+    // The next start is told apart from this one.
+    m_received.erase(0, end + 4);
+    return arguments;
 }
 
 bool StartWitness::started()

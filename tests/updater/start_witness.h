@@ -25,9 +25,10 @@ public:
     std::string program(std::size_t size = 0) const;
 
     // What the started program wrote (its arguments, one per line), once it
-    // has; none when nothing came within the limit.
+    // has; none when nothing came within the limit. Each start is reported
+    // once.
     std::optional<std::string> waitForStart(std::chrono::milliseconds limit = std::chrono::seconds(20));
-    // True when something already started (without waiting).
+    // True when something started and was not reported yet (without waiting).
     bool started();
 
 private:
