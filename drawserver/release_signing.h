@@ -10,9 +10,6 @@ namespace velmora::drawserver {
 
 struct ServerOptions;
 
-// The name a manifest gives the program unless told otherwise.
-inline constexpr std::string_view kDefaultProgramName = "Velmora";
-
 // The key velmora-server signs with: the PEM file named, else the bundled
 // server's test key. usedTestKey tells which.
 std::optional<Ed25519PrivateKey> loadSigningKey(const std::string& keyFile, bool& usedTestKey, std::string& error);
@@ -22,8 +19,8 @@ std::string manifestFor(std::string_view fileBytes, const std::string& program, 
                         const Ed25519PrivateKey& key);
 
 // velmora-server --sign FILE --version V [--update-key KEY.pem] [--program NAME]:
-// writes FILE.manifest beside FILE. The exit code; what was done, or why not,
-// goes to the streams.
+// writes FILE.manifest beside FILE. The exit code; `report` says what was
+// written, `error` why nothing was.
 int signReleaseFile(const ServerOptions& options, std::string& report, std::string& error);
 
 }  // namespace velmora::drawserver
