@@ -1,9 +1,28 @@
 #include "board/plan_render.h"
 
+#include <charconv>
+
 #include "board/plan.h"
 #include "engine/predictor.h"
 
 namespace velmora {
+namespace {
+
+void appendPeriod(std::string& text, std::int64_t period)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, period).ptr;
+    text.append(digits, end);
+}
+
+void appendPeriod(std::string& text, std::optional<std::int64_t> period)
+{
+    if (period) {
+        appendPeriod(text, *period);
+    }
+}
+
+}  // namespace
 
 std::string renderPlan(const Plan& plan)
 {
@@ -17,15 +36,15 @@ std::string renderPlan(const Plan& plan)
     // Reserve from the first line's size (and room for the summary that follows)
     // so that long plans are built without copying.
     const PlanLine& first = plan.lines.front();
-    const std::size_t perLine = first.startPeriod.size() + first.endPeriod.size() + first.checkedPeriod.size()
-        + plan.name.size() + first.prediction.size() + 32;
+    const std::size_t perLine = 3 * std::to_string(first.startPeriod).size() + plan.name.size()
+        + first.prediction.size() + 32;
     text.reserve(perLine * plan.lines.size() + 256);
 
     for (const PlanLine& line : plan.lines) {
-        text += line.startPeriod;
+        appendPeriod(text, line.startPeriod);
         if (!singlePeriod) {
             text += "→";
-            text += line.endPeriod;
+            appendPeriod(text, line.endPeriod);
         }
         text += "期 ";
         text += plan.name;
@@ -38,11 +57,11 @@ std::string renderPlan(const Plan& plan)
         }
         switch (line.state) {
         case LineState::hit:
-            text += line.checkedPeriod;
+            appendPeriod(text, line.checkedPeriod);
             text += "期→中";
             break;
         case LineState::missed:
-            text += line.checkedPeriod;
+            appendPeriod(text, line.checkedPeriod);
             text += "期→无";
             break;
         case LineState::waiting:

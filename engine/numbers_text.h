@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// A draw's numbers text, held in ten bytes when it is written the usual way
+// (ten car numbers 01 to 10 joined by ","), and as the text itself otherwise.
+// Long histories keep one of these per draw or per plan line.
+class NumbersText {
+public:
+    static constexpr std::size_t kUsualLength = 29;
+
+    NumbersText() = default;
+    explicit NumbersText(std::string_view text);
+
+    // The text exactly as it was given.
+    std::string text() const;
+    // The text, written into `buffer` when it is held in the usual form.
+    std::string_view view(std::array<char, kUsualLength>& buffer) const;
+
+    bool empty() const { return m_cars[0] == 0 && !m_other; }
+    bool isUsualForm() const { return m_cars[0] != 0; }
+
+    friend bool operator==(const NumbersText& a, const NumbersText& b);
+
+private:
+    std::array<std::uint8_t, 10> m_cars {};      // all 0 unless the text is in the usual form
+    std::shared_ptr<const std::string> m_other;  // any other text but the empty one
+};
+
+}  // namespace velmora
