@@ -44,7 +44,12 @@ std::string hitRateText(int total, int hits)
         return "0";
     }
     const double quotient = static_cast<double>(total) / static_cast<double>(hits);
-    return numberText(roundTwoDecimals(100.0 / quotient));
+    return percentText(100.0 / quotient);
+}
+
+std::string percentText(double percent)
+{
+    return numberText(roundTwoDecimals(percent));
 }
 
 std::string planDisplayText(const PlanBoard& board, const std::string& planName)

@@ -21,6 +21,10 @@ PlanStatistics planStatistics(const Plan& plan);
 // gives "0".
 std::string hitRateText(int total, int hits);
 
+// A percentage rounded half up to two decimals and written as the rate is:
+// 87.5, 55.56, 100, 0.
+std::string percentText(double percent);
+
 // The full content of the plan box: the plan text, then the two-line summary
 // with the counts, the rate and the risk warning. A name that is not on the
 // board gives the summary alone, with zero counts.
