@@ -1,6 +1,8 @@
 #include "engine/draw_csv.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "base/text_value.h"
@@ -8,68 +10,7 @@
 namespace velmora {
 namespace {
 
-// Reads one record; false at the end of the input. `lines` counts the line
-// ends consumed, quoted line ends included.
-bool readRecord(std::istream& in, std::vector<std::string>& fields, int& lines, bool& badQuote)
-{
-    fields.clear();
-    badQuote = false;
-    std::string field;
-    bool quoted = false;
-    bool afterQuote = false;
-    bool any = false;
-    char c = 0;
-    while (in.get(c)) {
-        any = true;
-        if (quoted) {
-            if (c == '"') {
-                if (in.peek() == '"') {
-                    in.get(c);
-                    field.push_back('"');
-                } else {
-                    quoted = false;
-                    afterQuote = true;
-                }
-            } else {
-                if (c == '\n') {
-                    ++lines;
-                }
-                field.push_back(c);
-            }
-            continue;
-        }
-        if (c == ',') {
-            fields.push_back(std::move(field));
-            field.clear();
-            afterQuote = false;
-        } else if (c == '\n') {
-            ++lines;
-            fields.push_back(std::move(field));
-            return true;
-        } else if (c == '\r') {
-            if (in.peek() != '\n') {
-                field.push_back(c);
-            }
-        } else if (c == '"' && field.empty() && !afterQuote) {
-            quoted = true;
-        } else {
-            if (afterQuote || c == '"') {
-                badQuote = true;
-            }
-            field.push_back(c);
-        }
-    }
-    if (quoted) {
-        badQuote = true;
-    }
-    if (!any) {
-        return false;
-    }
-    fields.push_back(std::move(field));
-    return true;
-}
-
-bool isDigits(const std::string& text, bool allowSign)
+bool isDigits(std::string_view text, bool allowSign)
 {
     std::size_t i = 0;
     if (allowSign && !text.empty() && (text[0] == '-' || text[0] == '+')) {
@@ -104,70 +45,280 @@ std::string quoted(const std::string& field)
 
 }  // namespace
 
+struct DrawCsvReader::Field {
+    const char* begin = nullptr;
+    std::size_t size = 0;
+    bool copied = false;
+    std::string copy;  // the field once its bytes stop being one run of the input
+
+    void clear()
+    {
+        size = 0;
+        copied = false;
+        copy.clear();
+    }
+    bool empty() const { return copied ? copy.empty() : size == 0; }
+    void add(const char* at, std::size_t count)
+    {
+        if (copied) {
+            copy.append(at, count);
+        } else if (size == 0) {
+            begin = at;
+            size = count;
+        } else if (begin + size == at) {
+            size += count;
+        } else {
+            copy.assign(begin, size);
+            copy.append(at, count);
+            copied = true;
+        }
+    }
+    std::string_view view() const { return copied ? std::string_view(copy) : std::string_view(begin, size); }
+};
+
+namespace {
+
+// The bytes that end a run of plain field content outside quotes.
+constexpr bool isSpecial(char c)
+{
+    return c == ',' || c == '\n' || c == '\r' || c == '"';
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+DrawCsvReader::DrawCsvReader(RowHandler onRow)
+    : m_onRow(std::move(onRow))
+{
+}
+
+DrawCsvReader::~DrawCsvReader() = default;
+
+// One record from `at`; on a whole record `at` moves past it. A line end
+// outside quotes ends the record; a "\r" before it is dropped, and so is the
+// quote pair around a field ("" inside is one quote). Content after a closing
+// quote, or a quote inside an unquoted field, makes the record badly quoted.
+DrawCsvReader::Scan DrawCsvReader::scanRecord(std::string_view text, std::size_t& at, bool atEnd)
+{
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (at >= n) {
+        return atEnd ? Scan::end : Scan::needMore;
+    }
+    std::size_t count = 0;
+    auto field = [&]() -> Field& {
+        if (count == m_fields.size()) {
+            m_fields.emplace_back();
+        }
+        return m_fields[count];
+    };
+    field().clear();
+    m_badQuote = false;
+    bool quoted = false;
+    bool afterQuote = false;
+    int lineEnds = 0;
+    std::size_t i = at;
+    while (i < n) {
+        if (quoted) {
+            std::size_t j = i;
+            while (j < n && p[j] != '"') {
+                lineEnds += p[j] == '\n';
+                ++j;
+            }
+            if (j > i) {
+                field().add(p + i, j - i);
+            }
+            if (j == n) {
+                i = n;
+                break;
+            }
+            if (j + 1 == n && !atEnd) {
+                return Scan::needMore;  // a closing quote or the first of a pair
+            }
+            if (j + 1 < n && p[j + 1] == '"') {
+                field().add(p + j, 1);
+                i = j + 2;
+                continue;
+            }
+            quoted = false;
+            afterQuote = true;
+            i = j + 1;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < n && !isSpecial(p[j])) {
+            ++j;
+        }
+        if (j > i) {
+            m_badQuote = m_badQuote || afterQuote;
+            field().add(p + i, j - i);
+        }
+        if (j == n) {
+            i = n;
+            break;
+        }
+        switch (p[j]) {
+        case ',':
+            ++count;
+            field().clear();
+            afterQuote = false;
+            break;
+        case '\n':
+            m_lines += lineEnds + 1;
+            m_fieldCount = count + 1;
+            at = j + 1;
+            return Scan::record;
+        case '\r':
+            if (j + 1 == n && !atEnd) {
+                return Scan::needMore;
+            }
+            if (j + 1 == n || p[j + 1] != '\n') {
+                field().add(p + j, 1);
+            }
+            break;
+        default:  // a quote
+            if (field().empty() && !afterQuote) {
+                quoted = true;
+            } else {
+                m_badQuote = true;
+                field().add(p + j, 1);
+            }
+            break;
+        }
+        i = j + 1;
+    }
+    if (!atEnd) {
+        return Scan::needMore;
+    }
+    m_badQuote = m_badQuote || quoted;
+    m_lines += lineEnds;
+    m_fieldCount = count + 1;
+    at = n;
+    return Scan::record;
+}
+
+void DrawCsvReader::takeRecord(int line)
+{
+    const std::size_t count = m_fieldCount;
+    if (count == 1 && m_fields[0].empty()) {
+        return;  // a blank line
+    }
+    if (m_badQuote) {
+        m_problems.push_back({line, "badly quoted field"});
+        return;
+    }
+    if (count != 5) {
+        m_problems.push_back({line, "expected 5 fields, found " + std::to_string(count)});
+        return;
+    }
+    DrawCsvRowView row;
+    row.line = line;
+    row.tag = m_fields[0].view();
+    row.period = m_fields[1].view();
+    row.drawTime = m_fields[2].view();
+    row.numbers = m_fields[3].view();
+    const std::string_view seedText = m_fields[4].view();
+    if (!isDigits(row.period, false)) {
+        m_problems.push_back({line, "period \"" + std::string(row.period) + "\" is not a number"});
+        return;
+    }
+    const std::int64_t seed = integerValue(seedText);
+    if (!isDigits(seedText, true) || seed < std::numeric_limits<std::int32_t>::min()
+        || seed > std::numeric_limits<std::int32_t>::max()) {
+        m_problems.push_back({line, "seed base \"" + std::string(seedText) + "\" is not a 32-bit integer"});
+        return;
+    }
+    row.seedBase = static_cast<std::int32_t>(seed);
+    m_onRow(row);
+}
+
+std::size_t DrawCsvReader::read(std::string_view text, bool atEnd)
+{
+    std::size_t at = 0;
+    if (!m_started) {
+        if (!atEnd && text.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(text)) {
+            return 0;
+        }
+        if (text.starts_with(kByteOrderMark)) {
+            at = kByteOrderMark.size();
+        }
+        m_started = true;
+    }
+    if (m_headerSeen && !m_headerOk) {
+        return text.size();  // nothing after a wrong header is read
+    }
+    for (;;) {
+        const int line = m_lines + 1;
+        std::size_t next = at;
+        const Scan scan = scanRecord(text, next, atEnd);
+        if (scan == Scan::needMore) {
+            return at;
+        }
+        if (scan == Scan::end) {
+            if (!m_headerSeen) {
+                m_headerSeen = true;
+                m_problems.push_back(
+                    {1, "the file is empty; expected the header line \"" + std::string(kDrawCsvHeader) + "\""});
+            }
+            return text.size();
+        }
+        at = next;
+        if (!m_headerSeen) {
+            m_headerSeen = true;
+            static const std::string_view header[] = {"tag", "period", "draw_time", "numbers", "seed_base"};
+            m_headerOk = m_fieldCount == std::size(header);
+            for (std::size_t i = 0; m_headerOk && i < std::size(header); ++i) {
+                m_headerOk = m_fields[i].view() == header[i];
+            }
+            if (!m_headerOk) {
+                m_problems.push_back({1, "wrong header; expected \"" + std::string(kDrawCsvHeader) + "\""});
+                return text.size();
+            }
+            continue;
+        }
+        takeRecord(line);
+    }
+}
+
+bool readDrawCsv(std::istream& in, DrawCsvReader& reader)
+{
+    std::string buffer(std::size_t(1) << 20, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        in.read(buffer.data() + filled, static_cast<std::streamsize>(buffer.size() - filled));
+        filled += static_cast<std::size_t>(in.gcount());
+        if (in.bad()) {
+            return false;
+        }
+        const bool atEnd = in.eof();
+        const std::size_t used = reader.read(std::string_view(buffer.data(), filled), atEnd);
+        if (atEnd) {
+            return true;
+        }
+        buffer.erase(0, used);
+        filled -= used;
+        // A record longer than the buffer: make room for the rest of it.
+        buffer.resize(std::max(buffer.size() + used, filled * 2));
+    }
+}
+
 DrawCsvContent readDrawCsv(std::istream& in)
 {
     DrawCsvContent content;
-    std::vector<std::string> fields;
-    int lines = 0;
-    bool badQuote = false;
-
-    // Skip a UTF-8 byte-order mark.
-    if (in.peek() == 0xEF) {
-        char bom[3];
-        in.read(bom, 3);
-        if (!(in.gcount() == 3 && bom[1] == char(0xBB) && bom[2] == char(0xBF))) {
-            in.clear();
-            in.seekg(0);
-        }
-    }
-
-    if (!readRecord(in, fields, lines, badQuote)) {
-        content.problems.push_back({1, "the file is empty; expected the header line \"" + std::string(kDrawCsvHeader) + "\""});
-        return content;
-    }
-    const std::vector<std::string> header = {"tag", "period", "draw_time", "numbers", "seed_base"};
-    if (fields != header) {
-        content.problems.push_back({1, "wrong header; expected \"" + std::string(kDrawCsvHeader) + "\""});
-        return content;
-    }
-    content.headerOk = true;
-
-    for (;;) {
-        const int line = lines + 1;
-        if (!readRecord(in, fields, lines, badQuote)) {
-            break;
-        }
-        if (fields.size() == 1 && fields[0].empty()) {
-            continue;  // blank line
-        }
-        if (badQuote) {
-            content.problems.push_back({line, "badly quoted field"});
-            continue;
-        }
-        if (fields.size() != 5) {
-            content.problems.push_back(
-                {line, "expected 5 fields, found " + std::to_string(fields.size())});
-            continue;
-        }
-        if (!isDigits(fields[1], false)) {
-            content.problems.push_back({line, "period \"" + fields[1] + "\" is not a number"});
-            continue;
-        }
-        const std::int64_t seed = integerValue(fields[4]);
-        if (!isDigits(fields[4], true) || seed < std::numeric_limits<std::int32_t>::min()
-            || seed > std::numeric_limits<std::int32_t>::max()) {
-            content.problems.push_back({line, "seed base \"" + fields[4] + "\" is not a 32-bit integer"});
-            continue;
-        }
+    DrawCsvReader reader([&](const DrawCsvRowView& view) {
         DrawCsvRow row;
-        row.line = line;
-        row.draw.tag = fields[0];
-        row.draw.period = fields[1];
-        row.draw.drawTime = fields[2];
-        row.draw.numbers = fields[3];
-        row.draw.seedBase = static_cast<std::int32_t>(seed);
+        row.line = view.line;
+        row.draw.tag = view.tag;
+        row.draw.period = view.period;
+        row.draw.drawTime = view.drawTime;
+        row.draw.numbers = view.numbers;
+        row.draw.seedBase = view.seedBase;
         content.rows.push_back(std::move(row));
-    }
+    });
+    readDrawCsv(in, reader);
+    content.problems = reader.problems();
+    content.headerOk = reader.headerOk();
     return content;
 }
 
