@@ -51,22 +51,52 @@ double longestRunAtMostChance(std::span<const double> missChances, int m)
     if (m < 0) {
         return 0.0;
     }
-    // runs[r]: the chance that the current run of misses is r and no run so
-    // far was longer than m.
-    std::vector<double> runs(static_cast<std::size_t>(m) + 1, 0.0);
-    runs[0] = 1.0;
+    // The chance that the current run of misses is r and no run so far was
+    // longer than m, for r = 0..m. A window moves every run one longer with
+    // its miss chance and starts a run of 0 with the rest; the run that would
+    // grow past m drops out.
+    //
+    // Moving every run is one product: the run that started at window t holds
+    // start[t] times the product of the miss chances since, kept as one
+    // running `scale` (start[t] is stored divided by the scale of its time).
+    // A ring of m + 1 starts then makes each window constant work.
+    const std::size_t size = static_cast<std::size_t>(m) + 1;
+    std::vector<double> start(size, 0.0);
+    std::size_t newest = 0;
+    start[newest] = 1.0;
+    double scale = 1.0;
     double total = 1.0;
-    for (double miss : missChances) {
-        const double dropped = runs.back();
-        for (std::size_t r = runs.size() - 1; r > 0; --r) {
-            runs[r] = runs[r - 1] * miss;
+    auto rescale = [&] {
+        for (double& value : start) {
+            value *= scale;
         }
-        runs[0] = total * (1.0 - miss);
-        total = runs[0] + miss * (total - dropped);
+        scale = 1.0;
+    };
+    for (double miss : missChances) {
+        const std::size_t oldest = newest + 1 == size ? 0 : newest + 1;  // its run is m long and cannot grow
+        const double dropped = start[oldest] * scale;
+        const double fresh = total * (1.0 - miss);
+        total = std::max(0.0, fresh + miss * (total - dropped));
+        if (miss < 1e-100) {
+            // A window (all but) sure to hit ends every run; what it leaves
+            // of longer runs is below anything a double can add to the rest.
+            std::fill(start.begin(), start.end(), 0.0);
+            scale = 1.0;
+            newest = oldest;
+            start[newest] = total;
+            continue;
+        }
+        if (scale * miss < 1e-150) {
+            rescale();
+        }
+        scale *= miss;
+        start[oldest] = fresh / scale;
+        newest = oldest;
     }
+    rescale();
     double sum = 0.0;
-    for (double r : runs) {
-        sum += r;
+    for (double value : start) {
+        sum += value;
     }
     return sum;
 }
@@ -74,14 +104,46 @@ double longestRunAtMostChance(std::span<const double> missChances, int m)
 int medianLongestRun(std::span<const double> missChances)
 {
     const int count = static_cast<int>(missChances.size());
+    if (count == 0) {
+        return 0;
+    }
     auto reachesHalf = [&](int m) { return longestRunAtMostChance(missChances, m) >= 0.5; };
-    // The chance grows with m and is 1 at m = count: double m until it reaches
-    // one half, then halve the gap.
-    int below = -1;
-    int at = 0;
-    while (at < count && !reachesHalf(at)) {
-        below = at;
-        at = std::min(count, at == 0 ? 1 : at * 2);
+    // The chance grows with m and is 1 at m = count. Start from the typical
+    // longest run of windows that all miss with the mean chance, about
+    // log(n·(1 − q)) / log(1 / q), widen the step until the answer lies
+    // between two tried values, then halve the gap.
+    double mean = 0.0;
+    for (double miss : missChances) {
+        mean += miss;
+    }
+    mean /= count;
+    int guess = 0;
+    if (mean > 0.0 && mean < 1.0) {
+        const double typical = std::log(count * (1.0 - mean)) / -std::log(mean);
+        guess = static_cast<int>(std::clamp(std::round(typical), 0.0, static_cast<double>(count)));
+    }
+    int below = -1;  // tried and short of one half (-1: nothing is)
+    int at = count;  // reaches one half
+    if (reachesHalf(guess)) {
+        at = guess;
+        for (int step = 1; at > 0; step *= 2) {
+            const int lower = std::max(0, at - step);
+            if (!reachesHalf(lower)) {
+                below = lower;
+                break;
+            }
+            at = lower;
+        }
+    } else {
+        below = guess;
+        for (int step = 1; below < count; step *= 2) {
+            const int higher = std::min(count, below + step);
+            if (reachesHalf(higher)) {
+                at = higher;
+                break;
+            }
+            below = higher;
+        }
     }
     while (at - below > 1) {
         const int middle = below + (at - below) / 2;

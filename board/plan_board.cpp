@@ -1,5 +1,6 @@
 #include "board/plan_board.h"
 
+#include <array>
 #include <limits>
 #include <stdexcept>
 
@@ -124,7 +125,13 @@ std::string PlanBoard::renderPlanByName(const std::string& name) const
 
 bool PlanBoard::processDraw(std::string_view period, std::string_view numbersText, std::int32_t seedBase)
 {
-    if (!splitDrawNumbers(numbersText, m_numbers)) {
+    return processDraw(period, NumbersText(numbersText), seedBase);
+}
+
+bool PlanBoard::processDraw(std::string_view period, const NumbersText& checkedNumbers, std::int32_t seedBase)
+{
+    std::array<char, NumbersText::kUsualLength> buffer;
+    if (!splitDrawNumbers(checkedNumbers.view(buffer), m_numbers)) {
         return false;
     }
     if (seedBase == 0) {
@@ -132,7 +139,6 @@ bool PlanBoard::processDraw(std::string_view period, std::string_view numbersTex
     }
     const std::int64_t p = integerValue(period);
     const std::int32_t seed = seedSum(p, seedBase);
-    const NumbersText checkedNumbers(numbersText);
 
     for (auto& plan : m_plans) {
         if (!plan.lines.empty()) {

@@ -52,11 +52,13 @@ std::string percentText(double percent)
     return numberText(roundTwoDecimals(percent));
 }
 
-std::string planDisplayText(const PlanBoard& board, const std::string& planName)
+namespace {
+
+std::string displayText(const Plan* plan)
 {
     PlanStatistics stats;
     std::string text;
-    if (const Plan* plan = board.planByName(planName)) {
+    if (plan) {
         stats = planStatistics(*plan);
         text = renderPlan(*plan);
     }
@@ -70,6 +72,18 @@ std::string planDisplayText(const PlanBoard& board, const std::string& planName)
     text += hitRateText(stats.total, stats.hits);
     text += "%\r\n彩票有风险，投注需谨慎！";
     return text;
+}
+
+}  // namespace
+
+std::string planDisplayText(const PlanBoard& board, const std::string& planName)
+{
+    return displayText(board.planByName(planName));
+}
+
+std::string planDisplayText(const Plan& plan)
+{
+    return displayText(&plan);
 }
 
 }  // namespace velmora

@@ -30,4 +30,7 @@ std::string percentText(double percent);
 // board gives the summary alone, with zero counts.
 std::string planDisplayText(const PlanBoard& board, const std::string& planName);
 
+// The same for a plan at hand.
+std::string planDisplayText(const Plan& plan);
+
 }  // namespace velmora

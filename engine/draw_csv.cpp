@@ -1,7 +1,9 @@
 #include "engine/draw_csv.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -84,6 +86,58 @@ constexpr bool isSpecial(char c)
     return c == ',' || c == '\n' || c == '\r' || c == '"';
 }
 
+// Bit 7 of every byte of `word` that equals c (and possibly of bytes above
+// the first such byte, which the callers never look at).
+constexpr std::uint64_t bytesEqual(std::uint64_t word, char c)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t v = word ^ (ones * static_cast<unsigned char>(c));
+    return (v - ones) & ~v & (ones * 0x80u);
+}
+
+std::uint64_t wordAt(const char* p)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The first byte from p on that `found` marks, eight bytes at a time, or end.
+template <typename Marks, typename IsMarked>
+const char* findFirst(const char* p, const char* end, Marks marks, IsMarked isMarked)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - p >= 8; p += 8) {
+            if (const std::uint64_t found = marks(wordAt(p))) {
+                return p + std::countr_zero(found) / 8;
+            }
+        }
+    }
+    while (p < end && !isMarked(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// The end of a run of plain content outside quotes.
+const char* plainEnd(const char* p, const char* end)
+{
+    return findFirst(
+        p, end,
+        [](std::uint64_t w) {
+            return bytesEqual(w, ',') | bytesEqual(w, '\n') | bytesEqual(w, '\r') | bytesEqual(w, '"');
+        },
+        isSpecial);
+}
+
+// The next quote or line end inside quotes.
+const char* quotedStop(const char* p, const char* end)
+{
+    return findFirst(
+        p, end, [](std::uint64_t w) { return bytesEqual(w, '"') | bytesEqual(w, '\n'); },
+        [](char c) { return c == '"' || c == '\n'; });
+}
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
@@ -121,10 +175,10 @@ DrawCsvReader::Scan DrawCsvReader::scanRecord(std::string_view text, std::size_t
     std::size_t i = at;
     while (i < n) {
         if (quoted) {
-            std::size_t j = i;
-            while (j < n && p[j] != '"') {
-                lineEnds += p[j] == '\n';
-                ++j;
+            std::size_t j = static_cast<std::size_t>(quotedStop(p + i, p + n) - p);
+            while (j < n && p[j] == '\n') {
+                ++lineEnds;
+                j = static_cast<std::size_t>(quotedStop(p + j + 1, p + n) - p);
             }
             if (j > i) {
                 field().add(p + i, j - i);
@@ -146,10 +200,7 @@ DrawCsvReader::Scan DrawCsvReader::scanRecord(std::string_view text, std::size_t
             i = j + 1;
             continue;
         }
-        std::size_t j = i;
-        while (j < n && !isSpecial(p[j])) {
-            ++j;
-        }
+        const std::size_t j = static_cast<std::size_t>(plainEnd(p + i, p + n) - p);
         if (j > i) {
             m_badQuote = m_badQuote || afterQuote;
             field().add(p + i, j - i);

@@ -6,10 +6,10 @@ namespace {
 constexpr std::size_t kCars = 10;
 
 // 1..10 for "01".."09" and "10", 0 for anything else.
-std::uint8_t usualCar(char tens, char ones)
+std::uint64_t usualCar(char tens, char ones)
 {
     if (tens == '0' && ones >= '1' && ones <= '9') {
-        return static_cast<std::uint8_t>(ones - '0');
+        return static_cast<std::uint64_t>(ones - '0');
     }
     return tens == '1' && ones == '0' ? 10 : 0;
 }
@@ -22,19 +22,38 @@ NumbersText::NumbersText(std::string_view text)
         return;
     }
     if (text.size() == kUsualLength) {
-        std::array<std::uint8_t, kCars> cars {};
+        std::uint64_t cars = 0;
         bool usual = true;
-        for (std::size_t i = 0; i < kCars && usual; ++i) {
+        for (std::size_t i = 0; i < kCars; ++i) {
             const std::size_t at = i * 3;
-            cars[i] = usualCar(text[at], text[at + 1]);
-            usual = cars[i] != 0 && (i + 1 == kCars || text[at + 2] == ',');
+            const std::uint64_t car = usualCar(text[at], text[at + 1]);
+            usual &= car != 0;
+            if (i + 1 < kCars) {
+                usual &= text[at + 2] == ',';
+            }
+            cars |= car << (4 * i);
         }
         if (usual) {
             m_cars = cars;
             return;
         }
     }
-    m_other = std::make_shared<const std::string>(text);
+    m_other = std::make_unique<const std::string>(text);
+}
+
+NumbersText::NumbersText(const NumbersText& other)
+    : m_cars(other.m_cars)
+    , m_other(other.m_other ? std::make_unique<const std::string>(*other.m_other) : nullptr)
+{
+}
+
+NumbersText& NumbersText::operator=(const NumbersText& other)
+{
+    if (this != &other) {
+        NumbersText copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
 }
 
 std::string NumbersText::text() const
@@ -48,13 +67,14 @@ std::string_view NumbersText::view(std::array<char, kUsualLength>& buffer) const
     if (m_other) {
         return *m_other;
     }
-    if (m_cars[0] == 0) {
+    if (m_cars == 0) {
         return {};
     }
     for (std::size_t i = 0; i < kCars; ++i) {
+        const auto car = static_cast<unsigned>((m_cars >> (4 * i)) & 0xFu);
         const std::size_t at = i * 3;
-        buffer[at] = m_cars[i] == 10 ? '1' : '0';
-        buffer[at + 1] = static_cast<char>('0' + m_cars[i] % 10);
+        buffer[at] = car == 10 ? '1' : '0';
+        buffer[at + 1] = static_cast<char>('0' + car % 10);
         if (i + 1 < kCars) {
             buffer[at + 2] = ',';
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "board/plan.h"
@@ -122,6 +123,48 @@ TEST(ChanceFigures, LongestRunWithEqualChancesFollowsTheClosedForm)
     EXPECT_NEAR(longestRunAtMostChance(thousand, 2), noRunOfAtLeast(1000, 3, 0.125), 1e-9);
     EXPECT_NEAR(longestRunAtMostChance(thousand, 3), noRunOfAtLeast(1000, 4, 0.125), 1e-9);
     EXPECT_EQ(medianLongestRun(thousand), 3);
+}
+
+// The plain dynamic programme, one shift of every run per window.
+double longestRunAtMostByShifting(const std::vector<double>& misses, int m)
+{
+    std::vector<double> runs(static_cast<std::size_t>(m) + 1, 0.0);
+    runs[0] = 1.0;
+    for (double miss : misses) {
+        double total = 0.0;
+        for (double r : runs) {
+            total += r;
+        }
+        for (std::size_t r = runs.size() - 1; r > 0; --r) {
+            runs[r] = runs[r - 1] * miss;
+        }
+        runs[0] = total * (1.0 - miss);
+    }
+    double total = 0.0;
+    for (double r : runs) {
+        total += r;
+    }
+    return total;
+}
+
+TEST(ChanceFigures, LongHistoriesOfMixedChancesKeepTheirPrecision)
+{
+    // Thousands of windows take the running product of miss chances far
+    // below what a double holds; sure hits and sure misses come in between.
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    std::vector<double> misses;
+    for (int i = 0; i < 20000; ++i) {
+        const int kind = static_cast<int>(generator() % 50);
+        misses.push_back(kind == 0 ? 0.0 : kind == 1 ? 1.0 : kind == 2 ? 1e-200 : uniform(generator));
+    }
+    for (int m : {0, 1, 3, 8, 20}) {
+        const double expected = longestRunAtMostByShifting(misses, m);
+        EXPECT_NEAR(longestRunAtMostChance(misses, m), expected, 1e-12 + expected * 1e-9) << m;
+    }
+    const int median = medianLongestRun(misses);
+    EXPECT_GE(longestRunAtMostByShifting(misses, median), 0.5);
+    EXPECT_LT(longestRunAtMostByShifting(misses, median - 1), 0.5);
 }
 
 class ChanceFiguresPlanTest : public ::testing::Test {
