@@ -125,10 +125,10 @@ std::string PlanBoard::renderPlanByName(const std::string& name) const
 
 bool PlanBoard::processDraw(std::string_view period, std::string_view numbersText, std::int32_t seedBase)
 {
-    return processDraw(period, NumbersText(numbersText), seedBase);
+    return processDraw(integerValue(period), NumbersText(numbersText), seedBase);
 }
 
-bool PlanBoard::processDraw(std::string_view period, const NumbersText& checkedNumbers, std::int32_t seedBase)
+bool PlanBoard::processDraw(std::int64_t p, const NumbersText& checkedNumbers, std::int32_t seedBase)
 {
     std::array<char, NumbersText::kUsualLength> buffer;
     if (!splitDrawNumbers(checkedNumbers.view(buffer), m_numbers)) {
@@ -137,7 +137,6 @@ bool PlanBoard::processDraw(std::string_view period, const NumbersText& checkedN
     if (seedBase == 0) {
         return true;
     }
-    const std::int64_t p = integerValue(period);
     const std::int32_t seed = seedSum(p, seedBase);
 
     for (auto& plan : m_plans) {

@@ -56,8 +56,8 @@ public:
     // the plan alone. A draw past the window closes the line as missed at its
     // own last period and opens the next line at the draw, verified at once.
     bool processDraw(std::string_view period, std::string_view numbersText, std::int32_t seedBase);
-    // The same for numbers already held compactly.
-    bool processDraw(std::string_view period, const NumbersText& numbers, std::int32_t seedBase);
+    // The same for a period's value and numbers already held compactly.
+    bool processDraw(std::int64_t period, const NumbersText& numbers, std::int32_t seedBase);
 
     // The plan text of the first plan with the name; empty when there is none.
     std::string renderPlanByName(const std::string& name) const;

@@ -54,14 +54,8 @@ std::string percentText(double percent)
 
 namespace {
 
-std::string displayText(const Plan* plan)
+void appendSummary(std::string& text, const PlanStatistics& stats)
 {
-    PlanStatistics stats;
-    std::string text;
-    if (plan) {
-        stats = planStatistics(*plan);
-        text = renderPlan(*plan);
-    }
     text += "\r\n\r\n当前计划统计：总计";
     text += std::to_string(stats.total);
     text += "期，中";
@@ -71,6 +65,17 @@ std::string displayText(const Plan* plan)
     text += "期，中奖率为";
     text += hitRateText(stats.total, stats.hits);
     text += "%\r\n彩票有风险，投注需谨慎！";
+}
+
+std::string displayText(const Plan* plan)
+{
+    PlanStatistics stats;
+    std::string text;
+    if (plan) {
+        stats = planStatistics(*plan);
+        text = renderPlan(*plan);
+    }
+    appendSummary(text, stats);
     return text;
 }
 
@@ -84,6 +89,14 @@ std::string planDisplayText(const PlanBoard& board, const std::string& planName)
 std::string planDisplayText(const Plan& plan)
 {
     return displayText(&plan);
+}
+
+void writePlanDisplayText(const Plan& plan, const std::function<void(std::string_view)>& write)
+{
+    std::string text;
+    writePlan(plan, text, write);
+    appendSummary(text, planStatistics(plan));
+    write(text);
 }
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -32,5 +34,8 @@ std::string planDisplayText(const PlanBoard& board, const std::string& planName)
 
 // The same for a plan at hand.
 std::string planDisplayText(const Plan& plan);
+
+// The same text handed to `write` a piece at a time.
+void writePlanDisplayText(const Plan& plan, const std::function<void(std::string_view)>& write);
 
 }  // namespace velmora

@@ -7,25 +7,46 @@
 #include <iterator>
 #include <limits>
 
-#include "base/text_value.h"
 
 namespace velmora {
 namespace {
 
-bool isDigits(std::string_view text, bool allowSign)
+bool isDigits(std::string_view text)
+{
+    if (text.empty()) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A decimal 32-bit integer with an optional sign, nothing else.
+bool parseSeedBase(std::string_view text, std::int32_t& value)
 {
     std::size_t i = 0;
-    if (allowSign && !text.empty() && (text[0] == '-' || text[0] == '+')) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
         i = 1;
     }
     if (i == text.size()) {
         return false;
     }
+    const std::int64_t limit = negative ? std::int64_t(1) << 31 : (std::int64_t(1) << 31) - 1;
+    std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') {
             return false;
         }
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > limit) {
+            return false;
+        }
     }
+    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
     return true;
 }
 
@@ -60,6 +81,12 @@ struct DrawCsvReader::Field {
         copy.clear();
     }
     bool empty() const { return copied ? copy.empty() : size == 0; }
+    void setView(const char* from, const char* to)
+    {
+        begin = from;
+        size = static_cast<std::size_t>(to - from);
+        copied = false;
+    }
     void add(const char* at, std::size_t count)
     {
         if (copied) {
@@ -102,39 +129,41 @@ std::uint64_t wordAt(const char* p)
     return word;
 }
 
-// The first byte from p on that `found` marks, eight bytes at a time, or end.
+// The first byte from p on that `marks` flags, eight bytes at a time, or
+// end. Words may be read up to `readable` (no further than the input goes),
+// so a short run at the end is one word too.
 template <typename Marks, typename IsMarked>
-const char* findFirst(const char* p, const char* end, Marks marks, IsMarked isMarked)
+const char* findFirst(const char* p, const char* end, const char* readable, Marks marks, IsMarked isMarked)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        for (; end - p >= 8; p += 8) {
+        for (; p < end && readable - p >= 8; p += 8) {
             if (const std::uint64_t found = marks(wordAt(p))) {
-                return p + std::countr_zero(found) / 8;
+                return std::min(end, p + std::countr_zero(found) / 8);
             }
         }
     }
     while (p < end && !isMarked(*p)) {
         ++p;
     }
-    return p;
+    return std::min(p, end);
 }
 
 // The end of a run of plain content outside quotes.
-const char* plainEnd(const char* p, const char* end)
+const char* plainEnd(const char* p, const char* end, const char* readable)
 {
     return findFirst(
-        p, end,
+        p, end, readable,
         [](std::uint64_t w) {
             return bytesEqual(w, ',') | bytesEqual(w, '\n') | bytesEqual(w, '\r') | bytesEqual(w, '"');
         },
-        isSpecial);
+        [](char c) { return isSpecial(c); });
 }
 
 // The next quote or line end inside quotes.
 const char* quotedStop(const char* p, const char* end)
 {
     return findFirst(
-        p, end, [](std::uint64_t w) { return bytesEqual(w, '"') | bytesEqual(w, '\n'); },
+        p, end, end, [](std::uint64_t w) { return bytesEqual(w, '"') | bytesEqual(w, '\n'); },
         [](char c) { return c == '"' || c == '\n'; });
 }
 
@@ -153,12 +182,64 @@ DrawCsvReader::~DrawCsvReader() = default;
 // outside quotes ends the record; a "\r" before it is dropped, and so is the
 // quote pair around a field ("" inside is one quote). Content after a closing
 // quote, or a quote inside an unquoted field, makes the record badly quoted.
+// The usual record, one line whose fields are plain or simply quoted (no
+// quote inside, nothing after the closing quote) and which holds no "\r" but
+// the one before its line end, read straight from the line. False, with
+// nothing taken, for anything else: the full scan reads it.
+bool DrawCsvReader::scanPlainRecord(std::string_view text, std::size_t& at)
+{
+    const char* line = text.data() + at;
+    const char* const stop = text.data() + text.size();
+    const auto* lineEnd = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(stop - line)));
+    if (!lineEnd) {
+        return false;
+    }
+    const char* end = lineEnd > line && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    std::size_t count = 0;
+    for (const char* q = line;;) {
+        if (count == m_fields.size()) {
+            m_fields.emplace_back();
+        }
+        Field& field = m_fields[count++];
+        const char* next = nullptr;
+        if (q < end && *q == '"') {
+            const auto* close = static_cast<const char*>(std::memchr(q + 1, '"', static_cast<std::size_t>(end - q - 1)));
+            if (!close) {
+                return false;
+            }
+            next = close + 1;
+            if (next < end && *next != ',') {
+                return false;
+            }
+            field.setView(q + 1, close);
+        } else {
+            next = plainEnd(q, end, stop);
+            if (next < end && *next != ',') {
+                return false;
+            }
+            field.setView(q, next);
+        }
+        if (next == end) {
+            break;
+        }
+        q = next + 1;
+    }
+    m_fieldCount = count;
+    m_badQuote = false;
+    m_lines += 1;
+    at = static_cast<std::size_t>(lineEnd + 1 - text.data());
+    return true;
+}
+
 DrawCsvReader::Scan DrawCsvReader::scanRecord(std::string_view text, std::size_t& at, bool atEnd)
 {
     const char* p = text.data();
     const std::size_t n = text.size();
     if (at >= n) {
         return atEnd ? Scan::end : Scan::needMore;
+    }
+    if (scanPlainRecord(text, at)) {
+        return Scan::record;
     }
     std::size_t count = 0;
     auto field = [&]() -> Field& {
@@ -200,7 +281,7 @@ DrawCsvReader::Scan DrawCsvReader::scanRecord(std::string_view text, std::size_t
             i = j + 1;
             continue;
         }
-        const std::size_t j = static_cast<std::size_t>(plainEnd(p + i, p + n) - p);
+        const std::size_t j = static_cast<std::size_t>(plainEnd(p + i, p + n, p + n) - p);
         if (j > i) {
             m_badQuote = m_badQuote || afterQuote;
             field().add(p + i, j - i);
@@ -270,17 +351,14 @@ void DrawCsvReader::takeRecord(int line)
     row.drawTime = m_fields[2].view();
     row.numbers = m_fields[3].view();
     const std::string_view seedText = m_fields[4].view();
-    if (!isDigits(row.period, false)) {
+    if (!isDigits(row.period)) {
         m_problems.push_back({line, "period \"" + std::string(row.period) + "\" is not a number"});
         return;
     }
-    const std::int64_t seed = integerValue(seedText);
-    if (!isDigits(seedText, true) || seed < std::numeric_limits<std::int32_t>::min()
-        || seed > std::numeric_limits<std::int32_t>::max()) {
+    if (!parseSeedBase(seedText, row.seedBase)) {
         m_problems.push_back({line, "seed base \"" + std::string(seedText) + "\" is not a 32-bit integer"});
         return;
     }
-    row.seedBase = static_cast<std::int32_t>(seed);
     m_onRow(row);
 }
 

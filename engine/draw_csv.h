@@ -76,6 +76,7 @@ private:
 
     enum class Scan { record, needMore, end };
     Scan scanRecord(std::string_view text, std::size_t& at, bool atEnd);
+    bool scanPlainRecord(std::string_view text, std::size_t& at);
     void takeRecord(int line);
 
     RowHandler m_onRow;

@@ -626,11 +626,8 @@ int main(int argc, char** argv)
     // What the plan manager's rebuild does over these draws, oldest first.
     board.clearAllLines();
     board.setPlanPeriods(options.periods, std::string(), false);
-    char period[24];
     for (std::size_t i = first; i < rows.size(); ++i) {
-        const HistoryRow& row = rows[i];
-        const auto end = std::to_chars(period, period + sizeof period, row.period).ptr;
-        board.processDraw(std::string_view(period, static_cast<std::size_t>(end - period)), row.numbers, row.seedBase);
+        board.processDraw(rows[i].period, rows[i].numbers, rows[i].seedBase);
     }
     history = History();
 
@@ -668,7 +665,9 @@ int main(int argc, char** argv)
         }
         buffered << (several ? "]\n" : "\n");
     } else if (!several) {
-        out << planDisplayText(*results.front().plan);
+        writePlanDisplayText(*results.front().plan, [&](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
         if (options.report) {
             out << "\r\n\r\n" << chanceFiguresText(results.front().figures) << "\r\n";
         }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "board/plan.h"
+#include "board/plan_statistics.h"
 
 namespace velmora {
 namespace {
@@ -59,6 +63,35 @@ TEST(PlanRender, PlanWithoutLinesIsEmptyInBothForms)
     EXPECT_EQ(renderPlan(plan), "");
     plan.lineForm = 2;
     EXPECT_EQ(renderPlan(plan), "");
+}
+
+TEST(PlanRender, WritingInPiecesGivesTheSameText)
+{
+    for (int lineForm : {1, 2}) {
+        Plan plan;
+        plan.name = "前2名5*5注";
+        plan.lineForm = lineForm;
+        plan.periods = 3;
+        for (std::int64_t start = 100000; start < 130000; start += 3) {
+            plan.lines.push_back(line(start, start + 2, LineState::missed, "13579,246810", start + 2));
+        }
+        plan.lines.push_back(line(130000, 130002, LineState::waiting, "12345,678910", std::nullopt));
+
+        std::vector<std::string> pieces;
+        std::string rest;
+        writePlan(plan, rest, [&](std::string_view piece) { pieces.emplace_back(piece); });
+        ASSERT_GT(pieces.size(), 2u);
+        std::string whole;
+        for (const std::string& piece : pieces) {
+            EXPECT_TRUE(piece.ends_with("\r\n"));
+            whole += piece;
+        }
+        EXPECT_EQ(whole + rest, renderPlan(plan)) << lineForm;
+
+        std::string display;
+        writePlanDisplayText(plan, [&](std::string_view piece) { display += piece; });
+        EXPECT_EQ(display, planDisplayText(plan)) << lineForm;
+    }
 }
 
 }  // namespace

@@ -129,6 +129,38 @@ TEST(DrawCsv, ARecordLongerThanTheReadBufferIsReadWhole)
     EXPECT_EQ(content.rows[1].line, 3);
 }
 
+TEST(DrawCsv, SeedBasesSpanThe32BitRange)
+{
+    struct Case {
+        const char* seed;
+        bool accepted;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483647", true, 2147483647},
+        {"+5", true, 5},
+        {"007", true, 7},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999999", false, 0},
+        {"-", false, 0},
+        {"", false, 0},
+        {"5 ", false, 0},
+        {" 5", false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto content = read(std::string(kDrawCsvHeader) + "\nPK10,1,t,n," + c.seed + "\n");
+        ASSERT_EQ(content.rows.size(), c.accepted ? 1u : 0u) << c.seed;
+        if (c.accepted) {
+            EXPECT_EQ(content.rows[0].draw.seedBase, c.value) << c.seed;
+        } else {
+            ASSERT_EQ(content.problems.size(), 1u) << c.seed;
+            EXPECT_EQ(content.problems[0].message, "seed base \"" + std::string(c.seed) + "\" is not a 32-bit integer");
+        }
+    }
+}
+
 TEST(DrawCsv, RecordRoundTrips)
 {
     DrawRecord draw{"PK10", "1001", "2026-12-11 10:00:00", "03,10,01,02,04,05,06,07,08,09", 99};
