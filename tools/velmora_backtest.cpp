@@ -243,9 +243,9 @@ bool readHistory(const std::string& path, History& history, std::string& reason)
         reason = std::strerror(errno);
         return false;
     }
-    // A row takes some 75 bytes of the file: room for them all at once, so
-    // that a long history is not copied as the list grows. Untouched room
-    // costs no memory.
+    // A row takes at least 40 bytes of the file (75 as the sample tool writes
+    // them): room for them all at once, so that a long history is not copied
+    // as the list grows. Room never touched costs no memory.
     if (const auto size = std::filesystem::file_size(path, code); !code) {
         history.rows.reserve(static_cast<std::size_t>(size / 40));
     }
@@ -483,10 +483,12 @@ void writeJsonDocument(BufferedOut& out, JsonTexts& json, const PlanResult& resu
     const std::string state = ',' + json.text("state") + ':';
     const std::string checked = ',' + json.text("checked") + ":\"";
     const std::string chance = "\"," + json.text("chance") + ':';
+    const std::string states[] = {json.text(stateText(LineState::waiting)), json.text(stateText(LineState::missed)),
+        json.text(stateText(LineState::hit))};
     std::size_t index = 0;
     for (const PlanLine& line : result.plan->lines) {
         out << (index == 0 ? "\n" : ",\n") << start << line.startPeriod << end << line.endPeriod << prediction
-            << json.remembered(line.prediction) << state << json.remembered(stateText(line.state)) << checked;
+            << json.remembered(line.prediction) << state << states[static_cast<int>(line.state)] << checked;
         if (line.checkedPeriod) {
             out << *line.checkedPeriod;
         }
