@@ -47,7 +47,6 @@ void PlanManager::show()
     }
     m_planBox->setText(planDisplayText(m_board, m_planName));
     m_planBox->moveCaretToEnd();
-    m_planBox->processPendingEvents();
 }
 
 }  // namespace velmora

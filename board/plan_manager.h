@@ -30,8 +30,8 @@ public:
     // with its own seed base; then shows the plan once.
     void rebuild(int periods);
 
-    // Writes the plan text with its statistics into the box, moves the caret
-    // to the end and lets pending window events run.
+    // Writes the plan text with its statistics into the box and moves the
+    // caret to the end.
     void show();
 
     const std::string& planName() const { return m_planName; }

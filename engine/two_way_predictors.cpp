@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/draw_outcome.h"
 #include "engine/order_chance.h"
 #include "engine/pick_numbers.h"
 #include "engine/random_source.h"
@@ -9,15 +10,10 @@
 namespace velmora {
 namespace {
 
-const char* const kOdd = "单";
-const char* const kEven = "双";
-const char* const kSmall = "小";
-const char* const kBig = "大";
-
-std::string pickOneOf(RandomSource& random, std::int32_t seed, const char* first, const char* second)
+std::string pickOneOf(RandomSource& random, std::int32_t seed, DrawOutcome first, DrawOutcome second)
 {
     random.seed(static_cast<std::uint32_t>(seed));
-    return random.randomInRange(1, 2) == 1 ? first : second;
+    return drawOutcomeText(random.randomInRange(1, 2) == 1 ? first : second);
 }
 
 int parityHit(const std::optional<std::int64_t>& value, const std::string& prediction)
@@ -25,7 +21,7 @@ int parityHit(const std::optional<std::int64_t>& value, const std::string& predi
     if (!value) {
         return 0;
     }
-    return prediction == (*value % 2 == 0 ? kEven : kOdd) ? 1 : 0;
+    return prediction == drawOutcomeText(parityOutcome(*value)) ? 1 : 0;
 }
 
 int sizeHit(const std::optional<std::int64_t>& value, const std::string& prediction)
@@ -33,7 +29,7 @@ int sizeHit(const std::optional<std::int64_t>& value, const std::string& predict
     if (!value) {
         return 0;
     }
-    return prediction == (*value > 5 ? kBig : kSmall) ? 1 : 0;
+    return prediction == drawOutcomeText(sizeOutcome(*value)) ? 1 : 0;
 }
 
 // The draw entries a verdict on one position reads: none for position 0 (the
@@ -84,7 +80,7 @@ void PositionParityPredictor::configure(int position, const std::string& display
 
 std::string PositionParityPredictor::取下期预测(std::int32_t seed) const
 {
-    return pickOneOf(random(), seed, kOdd, kEven);
+    return pickOneOf(random(), seed, DrawOutcome::Odd, DrawOutcome::Even);
 }
 
 int PositionParityPredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
@@ -110,7 +106,7 @@ void PositionSizePredictor::configure(int position, const std::string& displayNa
 
 std::string PositionSizePredictor::取下期预测(std::int32_t seed) const
 {
-    return pickOneOf(random(), seed, kSmall, kBig);
+    return pickOneOf(random(), seed, DrawOutcome::Small, DrawOutcome::Big);
 }
 
 int PositionSizePredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
@@ -137,7 +133,7 @@ void SumParityPredictor::configure(int startPosition, int count, const std::stri
 
 std::string SumParityPredictor::取下期预测(std::int32_t seed) const
 {
-    return pickOneOf(random(), seed, kOdd, kEven);
+    return pickOneOf(random(), seed, DrawOutcome::Odd, DrawOutcome::Even);
 }
 
 int SumParityPredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
@@ -164,7 +160,7 @@ void SumSizePredictor::configure(int startPosition, int count, const std::string
 
 std::string SumSizePredictor::取下期预测(std::int32_t seed) const
 {
-    return pickOneOf(random(), seed, kSmall, kBig);
+    return pickOneOf(random(), seed, DrawOutcome::Small, DrawOutcome::Big);
 }
 
 int SumSizePredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const

@@ -8,8 +8,8 @@
 #include "shell/app_environment.h"
 #include "shell/app_identity.h"
 #include "shell/draw_clock.h"
+#include "shell/draw_feed.h"
 #include "shell/frontend.h"
-#include "shell/server_access.h"
 #include "shell/startup_sequence.h"
 
 namespace velmora {
@@ -31,7 +31,8 @@ struct AppContext {
     const AppIdentity identity;
 
     MainView& mainView;
-    std::unique_ptr<ServerAccess> serverClient;
+    // Every server exchange, off the user-interface thread.
+    std::unique_ptr<DrawFeed> feed;
     AppInfo appInfo;
     DrawClock drawClock;
     LatestDraws latestDraw;

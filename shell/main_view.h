@@ -38,8 +38,6 @@ public:
     virtual void clearHistoryRows() = 0;
     // Opens an address in the web pane.
     virtual void openWebPage(const std::string& url) = 0;
-    // Lets pending window events run.
-    virtual void processPendingEvents() = 0;
     // Makes the window visible and activates it.
     virtual void showAndActivate() = 0;
     // Destroys the window (start-up failure, close button).

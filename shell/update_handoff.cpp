@@ -88,7 +88,6 @@ bool checkForUpdate(AppContext& context, const std::string& newestVersion, const
         return true;
     }
     context.splash.close();
-    context.mainView.processPendingEvents();
 
     std::error_code error;
     const bool haveUpdater = !context.environment.updaterBytes.empty()

@@ -30,7 +30,6 @@ class CapturedPlanBox : public PlanBox {
 public:
     void setText(const std::string& value) override { text = value; }
     void moveCaretToEnd() override { }
-    void processPendingEvents() override { }
 
     std::string text;
 };

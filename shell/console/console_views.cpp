@@ -1,5 +1,6 @@
 #include "shell/console/console_views.h"
 
+#include "base/base64.h"
 #include "shell/console/console_terminal.h"
 
 namespace velmora {
@@ -101,13 +102,6 @@ void ConsoleMainView::openWebPage(const std::string& url)
     }
 }
 
-void ConsoleMainView::processPendingEvents()
-{
-    if (m_pendingEvents) {
-        m_pendingEvents();
-    }
-}
-
 void ConsoleMainView::showAndActivate()
 {
     flushRows();
@@ -184,6 +178,16 @@ bool ConsoleDialogs::confirm(const std::string& text)
         word.erase(word.begin());
     }
     return word == "y" || word == "Y" || word == "yes" || word == "确定";
+}
+
+bool ConsoleClipboard::setText(const std::string& text, std::string& whyNot)
+{
+    if (!m_terminal.interactive()) {
+        whyNot = "标准输出不是终端，没有可用的剪贴板";
+        return false;
+    }
+    m_terminal.sendControl("\033]52;c;" + base64Encode(text) + "\a");
+    return true;
 }
 
 bool ConsoleUrlOpener::open(const std::string& url)

@@ -33,7 +33,6 @@ public:
     void setPeriodsPanelColor(std::uint32_t rgb) override;
     void clearHistoryRows() override;
     void openWebPage(const std::string& url) override;
-    void processPendingEvents() override;
     void showAndActivate() override;
     void destroyWindow() override;
     PlanBox& planBox() override { return m_planBox; }
@@ -44,8 +43,6 @@ public:
     bool destroyed() const { return m_destroyed; }
     // Prints the history rows added since the last output.
     void flushRows();
-    // Runs inside processPendingEvents, where a window would run its queue.
-    void setPendingEventsHandler(std::function<void()> handler) { m_pendingEvents = std::move(handler); }
 
 private:
     class Box : public PlanBox {
@@ -53,7 +50,6 @@ private:
         explicit Box(ConsoleMainView& view) : m_view(view) {}
         void setText(const std::string& text) override;
         void moveCaretToEnd() override {}
-        void processPendingEvents() override { m_view.processPendingEvents(); }
         const std::string& text() const { return m_text; }
 
     private:
@@ -73,7 +69,6 @@ private:
     int m_periodsIndex = -1;
     bool m_countdownRunning = false;
     bool m_destroyed = false;
-    std::function<void()> m_pendingEvents;
 };
 
 class ConsoleSplash : public SplashController {
@@ -105,15 +100,16 @@ private:
     LineReader m_readLine;
 };
 
-// The terminal has no clipboard of its own: the text is kept and the copy
-// confirmed.
+// The terminal's clipboard, reached with the OSC 52 escape sequence, which
+// terminal emulators (and tmux, screen, ssh sessions through them) hand to
+// the desktop. Without a terminal on standard output there is none.
 class ConsoleClipboard : public Clipboard {
 public:
-    void setText(const std::string& text) override { m_text = text; }
-    const std::string& text() const { return m_text; }
+    explicit ConsoleClipboard(ConsoleTerminal& terminal) : m_terminal(terminal) {}
+    bool setText(const std::string& text, std::string& whyNot) override;
 
 private:
-    std::string m_text;
+    ConsoleTerminal& m_terminal;
 };
 
 // Prints the address for the user to open; a terminal has no web pane.

@@ -1,7 +1,5 @@
 #include "shell/ui/main_window_view.h"
 
-#include <QCoreApplication>
-
 #include "base/text_split.h"
 #include "base/text_value.h"
 #include "shell/ui/main_window.h"
@@ -30,11 +28,6 @@ void PlanEditBox::moveCaretToEnd()
 {
     if (m_edit)
         m_edit->moveCaretToEnd();
-}
-
-void PlanEditBox::processPendingEvents()
-{
-    QCoreApplication::processEvents();
 }
 
 std::string PlanEditBox::text() const
@@ -110,11 +103,6 @@ void MainWindowView::openWebPage(const std::string& url)
 {
     if (m_window)
         m_window->openWebPage(url);
-}
-
-void MainWindowView::processPendingEvents()
-{
-    QCoreApplication::processEvents();
 }
 
 void MainWindowView::showAndActivate()

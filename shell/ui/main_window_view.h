@@ -16,7 +16,6 @@ public:
 
     void setText(const std::string& text) override;
     void moveCaretToEnd() override;
-    void processPendingEvents() override;
 
     std::string text() const;
 
@@ -41,7 +40,6 @@ public:
     void setPeriodsPanelColor(std::uint32_t rgb) override;
     void clearHistoryRows() override;
     void openWebPage(const std::string& url) override;
-    void processPendingEvents() override;
     void showAndActivate() override;
     void destroyWindow() override;
     PlanBox& planBox() override;

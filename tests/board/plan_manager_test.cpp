@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board/plan_board.h"
 #include "board/plan_statistics.h"
 #include "board_fixtures.h"
@@ -42,7 +44,7 @@ protected:
     testing::RecordingPlanBox box;
 };
 
-TEST_F(PlanManagerTest, ShowWritesTheBoxMovesTheCaretAndLetsEventsRun)
+TEST_F(PlanManagerTest, ShowWritesTheBoxAndMovesTheCaret)
 {
     ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 3));
     manager.show();  // not bound yet: nothing to write
@@ -51,7 +53,6 @@ TEST_F(PlanManagerTest, ShowWritesTheBoxMovesTheCaretAndLetsEventsRun)
     manager.show();
     EXPECT_EQ(box.text, planDisplayText(board, "冠军单双"));
     EXPECT_TRUE(box.caretAtEnd);
-    EXPECT_EQ(box.eventRuns, 1);
 }
 
 TEST_F(PlanManagerTest, RebuildWithOnePeriodGivesALinePerDrawPlusTheOpenOne)
@@ -111,6 +112,52 @@ TEST_F(PlanManagerTest, RejectedDrawStillRewritesTheUnchangedText)
     ASSERT_EQ(box.texts.size(), 3u);
     EXPECT_EQ(box.texts[1], before);
     EXPECT_EQ(box.texts[2], before);
+}
+
+TEST_F(PlanManagerTest, LiveDrawsOutsideTheOpenWindow)
+{
+    // History 1..10 with three-period windows: the open line's window lies
+    // within 9..13.
+    struct Case {
+        const char* why;
+        std::int64_t period;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the newest draw again", 10, false},
+        {"an older draw", 4, false},
+        {"a draw far past the window", 20, true},
+    };
+    const auto full = testing::makeHistory(20, 1);  // periods 1..20, newest first
+    for (const Case& c : cases) {
+        PlanBoard fresh(catalogue);
+        ASSERT_TRUE(fresh.addPlanByName("冠军单双", "冠军单双", 3));
+        std::vector<DrawRecord> tenDraws(full.end() - 10, full.end());
+        PlanManager live(fresh, tenDraws);
+        testing::RecordingPlanBox shown;
+        live.bind(shown, "冠军单双");
+        live.rebuild(3);
+        const PlanLine open = fresh.plan(1).lines.back();
+        const std::string before = shown.text;
+
+        live.onNewDraw(full[std::size_t(20 - c.period)]);
+        if (!c.changes) {
+            EXPECT_EQ(shown.text, before) << c.why;
+            continue;
+        }
+        // The open line missed at its own last period; the next window starts
+        // at the draw and was judged by it.
+        const Plan& plan = fresh.plan(1);
+        const auto closed = std::find_if(plan.lines.begin(), plan.lines.end(),
+                                         [&](const PlanLine& line) { return line.startPeriod == open.startPeriod; });
+        ASSERT_NE(closed, plan.lines.end()) << c.why;
+        EXPECT_EQ(closed->state, LineState::missed) << c.why;
+        EXPECT_EQ(closed->checkedPeriod, open.endPeriod) << c.why;
+        ASSERT_NE(closed + 1, plan.lines.end()) << c.why;
+        EXPECT_EQ((closed + 1)->startPeriod, 20) << c.why;
+        EXPECT_EQ((closed + 1)->checkedPeriod, 20) << c.why;
+        EXPECT_NE(shown.text.find(std::to_string(open.endPeriod) + "期→无"), std::string::npos) << c.why;
+    }
 }
 
 TEST_F(PlanManagerTest, MissingPlanShowsOnlyTheSummary)

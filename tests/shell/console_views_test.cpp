@@ -105,6 +105,28 @@ TEST(ConsoleDialogs, AssumeYesNeverReadsInput)
     EXPECT_NE(out.str().find("信息：获取网络开奖数据失败！\n"), std::string::npos);
 }
 
+TEST(ConsoleClipboard, SendsTheTextToTheTerminalsClipboard)
+{
+    std::ostringstream out;
+    ConsoleTerminal terminal(out, true);
+    ConsoleClipboard clipboard(terminal);
+    std::string whyNot;
+    ASSERT_TRUE(clipboard.setText("1期 冠军单双【单】 等开\r\n", whyNot));
+    // OSC 52 with the base64 of the UTF-8 bytes, ended by BEL.
+    EXPECT_EQ(out.str(), "\033]52;c;MeacnyDlhqDlhpvljZXlj4zjgJDljZXjgJEg562J5byADQo=\a");
+}
+
+TEST(ConsoleClipboard, SaysWhyWithoutATerminal)
+{
+    std::ostringstream out;
+    ConsoleTerminal terminal(out, false);
+    ConsoleClipboard clipboard(terminal);
+    std::string whyNot;
+    EXPECT_FALSE(clipboard.setText("x", whyNot));
+    EXPECT_NE(whyNot.find("不是终端"), std::string::npos);
+    EXPECT_EQ(out.str(), "");
+}
+
 TEST(ConsoleSplash, ASecondShowChangesNothing)
 {
     std::ostringstream out;

@@ -100,21 +100,21 @@ TEST_F(MissedFirstPollTest, ADrawAlreadyInTheHistoryIsShownButNotAppliedTwice)
     EXPECT_EQ(context().drawHistory.front().period, "1001");
 }
 
-TEST_F(RefreshCycleTest, NestedTicksDuringARefreshStartNoSecondPoll)
+TEST_F(RefreshCycleTest, NoSecondPollWhileTheAnswerIsOnItsWay)
 {
     clock.advance(301);
     publish(1001, "2023-11-14 22:23:20");
-    int nestedTicks = 0;
-    view.onPendingEvents = [&] {
-        if (nestedTicks < 6) {
-            ++nestedTicks;
-            application().onCountdownTick();
-        }
-    };
-    refresh();
-    view.onPendingEvents = nullptr;
-
+    for (int i = 0; i < 3; ++i) {
+        application().onCountdownTick();  // the poll goes out; its answer waits
+    }
+    clock.advance(10);
+    for (int i = 0; i < 9; ++i) {
+        application().onCountdownTick();
+    }
     EXPECT_EQ(server.newestDrawQueries, 2);  // the start-up's and this one
+    EXPECT_THAT(plans.appliedDraws, IsEmpty());
+
+    uiThread.runPending();
     EXPECT_THAT(plans.appliedDraws, ElementsAre("1001"));
     EXPECT_EQ(context().drawHistory.size(), 51u);
 }

@@ -132,14 +132,11 @@ TEST_F(UpdateTest, AnUpdaterThatCouldNotBeDeletedIsStartedAsItIs)
 {
     offer("1.2");
     updaterBytes.clear();
+    application().start();
     // Stands for a file the start could not delete: it appears after that.
-    view.onPendingEvents = [this] {
-        if (!std::filesystem::exists(updaterFile())) {
-            writeFileBytes(updaterFile(), "running updater");
-        }
-    };
-
-    EXPECT_EQ(start(), 0);
+    writeFileBytes(updaterFile(), "running updater");
+    uiThread.runPending();
+    EXPECT_TRUE(view.destroyed);
 
     EXPECT_EQ(readFileBytes(updaterFile()), "running updater");
     EXPECT_EQ(dialogs.confirmations.size(), 1u);

@@ -68,13 +68,6 @@ public:
         webPages.push_back(url);
         logCall(m_log, "view.openWebPage " + url);
     }
-    void processPendingEvents() override
-    {
-        ++eventRuns;
-        if (onPendingEvents) {
-            onPendingEvents();
-        }
-    }
     void showAndActivate() override
     {
         shown = true;
@@ -104,9 +97,6 @@ public:
     int periodsIndex = -1;
     std::uint32_t panelColor = 0;
     std::vector<std::string> webPages;
-    int eventRuns = 0;
-    // Runs inside processPendingEvents, as a window's nested events would.
-    std::function<void()> onPendingEvents;
     bool shown = false;
     bool destroyed = false;
     RecordingPlanBox box;

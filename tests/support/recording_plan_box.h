@@ -16,12 +16,10 @@ public:
         caretAtEnd = false;
     }
     void moveCaretToEnd() override { caretAtEnd = true; }
-    void processPendingEvents() override { ++eventRuns; }
 
     std::string text;
     std::vector<std::string> texts;
     bool caretAtEnd = false;
-    int eventRuns = 0;
 };
 
 }  // namespace velmora::testing

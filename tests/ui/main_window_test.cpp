@@ -87,7 +87,8 @@ TEST_F(MainWindowTest, CopyPutsThePlanOnTheClipboardAndPointsTheTipAtTheButton)
 {
     SystemClipboard clipboard;
     events.copyAction = [&] {
-        clipboard.setText(view->planText());
+        std::string whyNot;
+        clipboard.setText(view->planText(), whyNot);
         view->showCopyTip("已复制到剪辑版");
     };
     const std::string plan = "733394→733396期 冠军单双【双】 等开\r\n\r\n当前计划统计：总计1期，中0期，挂0期，中奖率为0%";
