@@ -10,10 +10,11 @@ It writes a history of COUNT draws with velmora-sample-history, checks that
 the backtest's plan text is byte for byte what the plan manager's own rebuild
 puts in the plan box (bench/backtest/backtest_reference.cpp), then times, in
 turns within each run, the Python pass and the backtest over all the draws
-(--window 0): plain, with --report and --csv, and with --json. Wall times are
-medians over the runs; peak memory is the process's maximum resident set.
-Last, it replays a quarter, a half and all of the history to show how the
-peak grows with the lines kept. It exits non-zero when a target is missed:
+(--window 0): plain, with --report and --csv, and with --json. Wall and CPU
+(user + system) times are medians over the runs; peak memory is the
+process's maximum resident set.
+Last, it replays histories of a quarter, a half and all of the draws to show
+how the peak grows with the lines kept. It exits non-zero when a target is missed:
 at most 0.75 times the Python pass, under 200 MB.
 """
 
@@ -39,7 +40,7 @@ PYTHON_PASS = (
 
 
 def run(command, stdout_path=None):
-    """Runs a command; returns (wall seconds, peak resident MB)."""
+    """Runs a command; returns (wall seconds, CPU seconds, peak resident MB)."""
     with open(stdout_path or os.devnull, "wb") as out:
         start = time.perf_counter()
         process = subprocess.Popen(command, stdout=out, stderr=subprocess.PIPE)
@@ -50,7 +51,7 @@ def run(command, stdout_path=None):
         process.stderr.close()
     if process.returncode != 0:
         sys.exit(f"{' '.join(command)} failed ({process.returncode}): {err}")
-    return wall, usage.ru_maxrss / 1024.0
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
 def same_start(path, prefix_path, then):
@@ -99,7 +100,7 @@ def main():
         json_out = os.path.join(folder, "plan.json")
         reference_out = os.path.join(folder, "reference.txt")
         lines_csv = os.path.join(folder, "lines.csv")
-        ref_wall, ref_peak = run([reference, "冠军单双", "3", "0", history], reference_out)
+        ref_wall, _, ref_peak = run([reference, "冠军单双", "3", "0", history], reference_out)
         run([backtest, "--window", "0", history], plain_out)
         run([backtest, "--window", "0", "--report", "--csv", lines_csv, history], report_out)
         if not filecmp.cmp(plain_out, reference_out, shallow=False):
@@ -119,35 +120,51 @@ def main():
         }
         outputs = {name: (json_out if "json" in name else plain_out) for name in commands}
         walls = {name: [] for name in commands}
+        cpus = {name: [] for name in commands}
         peaks = {name: 0.0 for name in commands}
         for turn in range(args.runs):
             for name, command in commands.items():
-                wall, peak = run(command, None if name.startswith("python") else outputs[name])
+                wall, cpu, peak = run(command, None if name.startswith("python") else outputs[name])
                 walls[name].append(wall)
+                cpus[name].append(cpu)
                 peaks[name] = max(peaks[name], peak)
 
         baseline = statistics.median(walls["python csv.reader pass"])
+        cpu_baseline = statistics.median(cpus["python csv.reader pass"])
         missed = []
-        print(f"\n{'':36} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6} {'peak':>8}")
+        print(f"\n{'wall time':36} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6}   {'CPU':>7} {'ratio':>6} "
+              f"{'peak':>8}")
         for name in commands:
             median = statistics.median(walls[name])
             ratio = median / baseline
-            print(f"{name:36} {median:7.3f}s {min(walls[name]):7.3f}s {max(walls[name]):7.3f}s "
-                  f"{ratio:6.2f} {peaks[name]:6.1f}MB")
+            cpu = statistics.median(cpus[name])
+            print(f"{name:36} {median:7.3f}s {min(walls[name]):7.3f}s {max(walls[name]):7.3f}s {ratio:6.2f}   "
+                  f"{cpu:6.3f}s {cpu / cpu_baseline:6.2f} {peaks[name]:6.1f}MB")
             if name.startswith("backtest"):
                 if ratio > TIME_RATIO:
                     missed.append(f"{name}: {ratio:.2f} x the Python pass (target {TIME_RATIO})")
                 if peaks[name] >= PEAK_MB:
                     missed.append(f"{name}: peak {peaks[name]:.0f} MB (target under {PEAK_MB})")
 
-        # Peak memory against the lines kept.
-        print("\npeak memory by lines kept (--window N --report):")
+        # Peak memory against the lines kept: histories of a quarter, a half
+        # and all the draws, each replayed whole. (A peak below this script's
+        # own size reads as that size: a child starts from its parent's.)
+        print("\npeak memory by lines kept (--window 0 --report):")
+        previous = None
         for share in (4, 2, 1):
-            window = args.count // share
+            count = args.count // share
+            part = os.path.join(folder, "part.csv")
+            subprocess.run([sample, "--count", str(count), "--output", part], check=True)
             out = os.path.join(folder, "part.txt")
-            _, peak = run([backtest, "--window", str(window), "--report", history], out)
+            _, _, peak = run([backtest, "--window", "0", "--report", part], out)
             lines = line_count(out)
-            print(f"  {window:>9,} draws {lines:>9,} lines {peak:7.1f} MB  {peak * 1e6 / lines:6.0f} bytes a line")
+            step = ""
+            if previous:
+                step = f"  {(peak - previous[1]) * 1e6 / (lines - previous[0]):5.0f} bytes for each line added"
+            print(f"  {count:>9,} draws {lines:>9,} lines {peak:7.1f} MB{step}")
+            previous = (lines, peak)
+            if peak >= PEAK_MB:
+                missed.append(f"{count:,} draws: peak {peak:.0f} MB (target under {PEAK_MB})")
 
         try:
             load = os.getloadavg()
