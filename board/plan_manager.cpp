@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/chance_figures.h"
 #include "board/plan_board.h"
 #include "board/plan_box.h"
 #include "board/plan_statistics.h"
@@ -73,6 +74,8 @@ void PlanManager::replayHistory()
 void PlanManager::show()
 {
     for (const Binding& binding : m_bindings) {
+        const Plan* plan = m_board.planByName(binding.planName);
+        binding.box->setFiguresText(plan ? chanceFiguresText(chanceFigures(*plan)) : std::string());
         binding.box->setText(planDisplayText(m_board, binding.planName));
         binding.box->moveCaretToEnd();
     }

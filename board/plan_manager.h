@@ -41,8 +41,8 @@ public:
     // plan added since catches up. Then shows every plan.
     void catchUp();
 
-    // Writes each bound plan's text with its statistics into its box and
-    // moves the caret to the end.
+    // Gives each bound plan's box the plan's figures against chance, then
+    // its text with its statistics, and moves the caret to the end.
     void show();
 
     // The bound plans, in the order they were bound.

@@ -154,7 +154,7 @@ void MainWindow::buildPlanArea()
     // box's top, and end above the plan's figures.
     m_planEdit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #ffffff; color: #243047;"
                                              " border: 1px solid #c3ccda; border-radius: 3px;"
-                                             " padding: 61px 2px 120px 6px;"
+                                             " padding: 61px 2px 138px 6px;"
                                              " selection-background-color: #2f6bc4; selection-color: #ffffff; }"));
 
     m_periodsPanel = new QWidget(this);
@@ -216,7 +216,7 @@ void MainWindow::buildPlanChoice()
     m_planFigures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_planFigures->setTextFormat(Qt::PlainText);
     m_planFigures->setStyleSheet(QStringLiteral("QLabel { background: #f5f7fb; color: #243047;"
-                                                " border-top: 1px solid #dde3ec; padding: 5px 8px; }"));
+                                                " border-top: 1px solid #dde3ec; padding: 4px 8px; }"));
 
     m_planTabs = new PlanTabs(*m_planEdit, *m_planFigures, this);
     m_planTabs->setObjectName(QStringLiteral("选择夹_计划"));

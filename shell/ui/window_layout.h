@@ -36,7 +36,7 @@ inline constexpr QRect kPlanChooserCaption{6, 4, 56, 24};  // in the chooser
 inline constexpr QRect kPlanChooserList{62, 5, 160, 20};   // in the chooser
 inline constexpr QRect kPlanChooserAdd{226, 0, 57, 31};    // in the chooser
 inline constexpr QRect kPlanTabs{6, 255, 528, 26};
-inline constexpr QRect kPlanFigures{6, 590, 528, 119};
+inline constexpr QRect kPlanFigures{6, 572, 528, 137};
 
 inline constexpr QRect kHistoryHeading{546, 37, 230, 32};
 inline constexpr QRect kHistoryCaption{546, 69, 230, 25};

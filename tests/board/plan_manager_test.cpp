@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/chance_figures.h"
 #include "board/plan_board.h"
 #include "board/plan_statistics.h"
 #include "board_fixtures.h"
@@ -67,6 +68,10 @@ TEST_F(PlanManagerTest, EachBoundPlanGoesToItsOwnBox)
     EXPECT_EQ(box.text, planDisplayText(board, "冠军单双"));
     EXPECT_EQ(sums.text, planDisplayText(board, "冠亚和值大小"));
     EXPECT_TRUE(sums.caretAtEnd);
+    // The figures stand beside the text, never inside it.
+    EXPECT_EQ(sums.figures, chanceFiguresText(chanceFigures(*board.planByName("冠亚和值大小"))));
+    EXPECT_NE(box.figures, sums.figures);
+    EXPECT_EQ(box.text.find("随机中奖率"), std::string::npos);
 
     // Binding a plan again moves it; an unbound plan's box is left alone.
     manager.bind(moved, "冠亚和值大小");
@@ -223,6 +228,7 @@ TEST_F(PlanManagerTest, MissingPlanShowsOnlyTheSummary)
     history = testing::makeHistory(5, 1);
     manager.rebuild(3);
     EXPECT_EQ(box.text, "\r\n\r\n当前计划统计：总计0期，中0期，挂0期，中奖率为0%\r\n彩票有风险，投注需谨慎！");
+    EXPECT_EQ(box.figures, "");
 }
 
 TEST_F(PlanManagerTest, RebuildsOverTheSameHistoryAgree)

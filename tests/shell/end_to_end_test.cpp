@@ -396,6 +396,13 @@ TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
             && text.find("—— 前2名5*5注 ——\n") != std::string::npos && text.find("命令：") != std::string::npos;
     })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
     EXPECT_EQ(velmora.text().find("—— 冠军单双 ——"), std::string::npos) << velmora.text();
+    // Each plan's figures against chance follow its text.
+    const std::string& text = velmora.text();
+    const auto sums = text.find("—— 冠亚和值大小 ——\n");
+    const auto figures = text.find("\n\n已结束", text.find("彩票有风险，投注需谨慎！", sums));
+    ASSERT_NE(figures, std::string::npos) << text;
+    EXPECT_LT(figures, text.find("—— 前2名5*5注 ——\n", sums)) << text;
+    EXPECT_NE(text.find("随机中奖率", figures), std::string::npos) << text;
     EXPECT_NE(velmora.text().find("c2 复制第二个"), std::string::npos) << velmora.text();
     velmora.write("q\n");
     EXPECT_EQ(velmora.wait(10s), 0);

@@ -116,6 +116,7 @@ protected:
         return names;
     }
     std::string shownText() { return window->planEdit().planText(); }
+    QString shownFigures() { return window->planFigures().text(); }
     void choose(const char* name) { window->planChooser().nameList().lineEdit()->setText(QString::fromUtf8(name)); }
     void clickTab(int index) { QTest::mouseClick(&tabs(), Qt::LeftButton, {}, tabs().tabRect(index).center()); }
     std::string storedSettings()
@@ -145,6 +146,11 @@ TEST_F(PlanTabsTest, PlansAreAddedRefusedCopiedAndRemovedInTheWindow)
     EXPECT_EQ(window->planChooser().nameList().count(), 9);
     const std::string builtIn = shownText();
     EXPECT_NE(builtIn.find("冠军单双【"), std::string::npos) << builtIn;
+    const QString builtInFigures = shownFigures();
+    // 冠军单双 over three-period windows: chance alone hits 87.5 %.
+    EXPECT_TRUE(builtInFigures.contains(QStringLiteral("随机中奖率　87.5%"))) << builtInFigures.toStdString();
+    EXPECT_TRUE(builtInFigures.endsWith(QStringLiteral("过去的中奖不能预测以后的开奖。"))) << builtInFigures.toStdString();
+    EXPECT_FALSE(builtInFigures.contains(QLatin1Char('\r')));
 
     // Chosen from the list and added: its own tab, shown, with its record.
     window->planChooser().nameList().setCurrentIndex(4);
@@ -154,6 +160,9 @@ TEST_F(PlanTabsTest, PlansAreAddedRefusedCopiedAndRemovedInTheWindow)
     const std::string sums = shownText();
     EXPECT_NE(sums.find("冠亚和值大小【"), std::string::npos) << sums;
     EXPECT_NE(sums.find("当前计划统计：总计"), std::string::npos) << sums;
+    const QString sumsFigures = shownFigures();
+    EXPECT_TRUE(sumsFigures.contains(QStringLiteral("随机中奖率"))) << sumsFigures.toStdString();
+    EXPECT_NE(sumsFigures, builtInFigures);
     EXPECT_TRUE(tabs().tabsClosable());
     EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,冠亚和值大小\r\n");
 
@@ -167,14 +176,18 @@ TEST_F(PlanTabsTest, PlansAreAddedRefusedCopiedAndRemovedInTheWindow)
     EXPECT_EQ(shownText(), sums);
     EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,冠亚和值大小\r\n");
 
-    // 复制 copies the tab shown, and only the plan box's text.
+    // 复制 copies the tab shown, and only the plan box's text: the figures
+    // below it follow the tab but are never copied.
     clickTab(0);
     EXPECT_EQ(shownText(), builtIn);
+    EXPECT_EQ(shownFigures(), builtInFigures);
     QTest::mouseClick(&window->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), builtIn);
     clickTab(1);
+    EXPECT_EQ(shownFigures(), sumsFigures);
     QTest::mouseClick(&window->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), sums);
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("随机中奖率")));
 
     // The built-in plan can go too; then the last one cannot.
     QWidget* close = tabs().tabButton(0, QTabBar::RightSide);
@@ -182,6 +195,7 @@ TEST_F(PlanTabsTest, PlansAreAddedRefusedCopiedAndRemovedInTheWindow)
     QTest::mouseClick(close, Qt::LeftButton);
     ASSERT_EQ(tabNames(), QStringList{QStringLiteral("冠亚和值大小")});
     EXPECT_EQ(shownText(), sums);
+    EXPECT_EQ(shownFigures(), sumsFigures);
     EXPECT_FALSE(tabs().tabsClosable());
     EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠亚和值大小\r\n");
     EXPECT_EQ(dialogs.messages.size(), 1u);
