@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <optional>
@@ -32,13 +33,14 @@
 #include "engine/message_sink.h"
 #include "engine/numbers_text.h"
 #include "engine/plan_catalogue.h"
+#include "tools/history_file.h"
+#include "tools/tool_options.h"
 
 namespace {
 
 using namespace velmora;
 
 constexpr const char* kProgram = "velmora-backtest";
-constexpr int kExitError = 2;
 
 const char* const kAllKinds[] = {"冠军单双", "冠军大小", "5号单双", "冠亚和值单双", "冠亚和值大小", "冠军3胆", "3号车位置",
     "前2名5*5注", "前5独胆"};
@@ -83,94 +85,36 @@ struct Options {
     bool help = false;
 };
 
-int usageError(const std::string& message)
-{
-    std::cerr << kProgram << ": " << message << " (see --help)\n";
-    return kExitError;
-}
-
-bool parseWhole(const std::string& text, std::uint64_t& value)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 // 0 when the options are usable, otherwise the exit status after the message.
 int parseOptions(int argc, char** argv, Options& options)
 {
-    bool seenHistory = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (seenHistory) {
-                return usageError("only one history file may be given, found \"" + options.historyPath + "\" and \""
-                    + arg + "\"");
-            }
-            options.historyPath = arg;
-            seenHistory = true;
-            continue;
+    ToolOptions command(kProgram);
+    command.addFlag("--all-kinds", options.allKinds);
+    command.addFlag("--report", options.report);
+    command.addFlag("--json", options.json);
+    command.addOption("--plan", [&](const std::string& value) {
+        options.plans.push_back(value);
+        return std::string();
+    });
+    command.addNumber("--periods", 1, 10, "a whole number from 1 to 10",
+        [&](std::uint64_t periods) { options.periods = static_cast<int>(periods); });
+    command.addNumber("--window", 0, std::numeric_limits<std::uint64_t>::max(),
+        "a whole number of draws (0 replays all)", [&](std::uint64_t window) { options.window = window; });
+    command.addOption("--csv", [&](const std::string& value) {
+        if (value.empty()) {
+            return std::string("--csv needs a file name");
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return 0;
-        }
-        std::string name = arg;
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        if (name == "--all-kinds" || name == "--report" || name == "--json") {
-            if (hasValue) {
-                return usageError(name + " takes no value");
-            }
-            (name == "--all-kinds" ? options.allKinds : name == "--report" ? options.report : options.json) = true;
-            continue;
-        }
-        if (name != "--plan" && name != "--periods" && name != "--window" && name != "--csv") {
-            return usageError("unknown option \"" + name + "\"");
-        }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                return usageError(name + " needs a value");
-            }
-            value = argv[++i];
-        }
-        if (name == "--plan") {
-            options.plans.push_back(value);
-        } else if (name == "--csv") {
-            if (value.empty()) {
-                return usageError("--csv needs a file name");
-            }
-            options.csvPath = value;
-            options.csv = true;
-        } else if (name == "--periods") {
-            std::uint64_t periods = 0;
-            if (!parseWhole(value, periods) || periods < 1 || periods > 10) {
-                return usageError("--periods must be a whole number from 1 to 10, not \"" + value + "\"");
-            }
-            options.periods = static_cast<int>(periods);
-        } else {
-            if (!parseWhole(value, options.window)) {
-                return usageError("--window must be a whole number of draws (0 replays all), not \"" + value + "\"");
-            }
-        }
+        options.csvPath = value;
+        options.csv = true;
+        return std::string();
+    });
+    if (const int status = command.parse(argc, argv)) {
+        return status;
     }
-    if (!seenHistory) {
-        return usageError("no history file given");
-    }
-    if (options.report && options.json) {
-        return usageError("--report and --json do not go together: the JSON document holds the figures");
+    options.help = command.helpAsked();
+    options.historyPath = command.historyPath();
+    if (!options.help && options.report && options.json) {
+        return usageError(kProgram, "--report and --json do not go together: the JSON document holds the figures");
     }
     return 0;
 }
@@ -214,7 +158,6 @@ struct Note {
 struct History {
     std::vector<HistoryRow> rows;  // file order until sorted
     std::vector<Note> notes;       // draws the board passes over, by line
-    std::vector<DrawCsvProblem> problems;
 };
 
 // Draws whose numbers do not split into ten entries, or whose seed base is 0,
@@ -231,21 +174,13 @@ bool needsNote(const HistoryRow& row)
     return !splitDrawNumbers(row.numbers.text(), numbers);
 }
 
-bool readHistory(const std::string& path, History& history, std::string& reason)
+// False, after saying why on standard error, when the history is unusable.
+bool readHistory(const std::string& path, History& history)
 {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        reason = "it is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::strerror(errno);
-        return false;
-    }
     // A row takes at least 40 bytes of the file (75 as the sample tool writes
     // them): room for them all at once, so that a long history is not copied
     // as the list grows. Room never touched costs no memory.
+    std::error_code code;
     if (const auto size = std::filesystem::file_size(path, code); !code) {
         history.rows.reserve(static_cast<std::size_t>(size / 40));
     }
@@ -256,22 +191,12 @@ bool readHistory(const std::string& path, History& history, std::string& reason)
         row.line = view.line;
         row.numbers = NumbersText(view.numbers);
         if (needsNote(row)) {
-            std::string text = "note: period " + std::string(view.period) + ": ";
-            if (row.seedBase == 0) {
-                text += "seed base 0; the draw is skipped";
-            } else {
-                text += "numbers \"" + std::string(view.numbers) + "\" do not split into ten entries; the draw is skipped";
-            }
-            history.notes.push_back({row.line, std::move(text)});
+            const SkippedDraw why = row.seedBase == 0 ? SkippedDraw::zeroSeedBase : SkippedDraw::unsplitNumbers;
+            history.notes.push_back({row.line, skippedDrawNote(view.period, view.numbers, why)});
         }
         history.rows.push_back(std::move(row));
     });
-    if (!readDrawCsv(in, reader)) {
-        reason = "read error";
-        return false;
-    }
-    history.problems = reader.problems();
-    return true;
+    return readHistoryFile(path, reader);
 }
 
 // One plan after the replay, with its figures when the output needs them.
@@ -580,7 +505,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> names = planNames(options);
     for (const std::string& name : names) {
         if (!board.addPlanByName(name, name, options.periods)) {
-            return usageError("unknown plan name \"" + name + "\"");
+            return usageError(kProgram, "unknown plan name \"" + name + "\"");
         }
     }
 
@@ -588,28 +513,16 @@ int main(int argc, char** argv)
     if (options.csv) {
         std::error_code code;
         if (std::filesystem::equivalent(options.csvPath, path, code)) {
-            return usageError("--csv " + options.csvPath + " would overwrite the history file");
+            return usageError(kProgram, "--csv " + options.csvPath + " would overwrite the history file");
         }
     }
     History history;
-    std::string reason;
-    if (!readHistory(path, history, reason)) {
-        std::cerr << path << ": cannot read the history file: " << reason << '\n';
-        return kExitError;
-    }
-    for (const DrawCsvProblem& problem : history.problems) {
-        std::cerr << path << ':' << problem.line << ": " << problem.message << '\n';
-    }
-    if (!history.problems.empty()) {
-        return kExitError;
+    if (!readHistory(path, history)) {
+        return kToolExitError;
     }
 
-    // Oldest first by period value; rows of one period keep their file order.
     std::vector<HistoryRow>& rows = history.rows;
-    const auto byPeriod = [](const HistoryRow& a, const HistoryRow& b) { return a.period < b.period; };
-    if (!std::is_sorted(rows.begin(), rows.end(), byPeriod)) {
-        std::stable_sort(rows.begin(), rows.end(), byPeriod);
-    }
+    orderByPeriod(rows, [](const HistoryRow& row) { return row.period; });
     const std::size_t window = options.window == 0 || options.window > rows.size()
         ? rows.size()
         : static_cast<std::size_t>(options.window);
@@ -622,7 +535,7 @@ int main(int argc, char** argv)
         }
         const auto note = std::lower_bound(history.notes.begin(), history.notes.end(), rows[i].line,
             [](const Note& n, int line) { return n.line < line; });
-        std::cerr << path << ':' << rows[i].line << ": " << note->text << '\n';
+        reportHistoryLine(path, rows[i].line, note->text);
     }
 
     // What the plan manager's rebuild does over these draws, oldest first.
@@ -649,9 +562,10 @@ int main(int argc, char** argv)
         return a.figures.hitRate - a.figures.chanceRate > b.figures.hitRate - b.figures.chanceRate;
     });
 
+    std::string reason;
     if (options.csv && !writeCsv(options.csvPath, results, reason)) {
         std::cerr << options.csvPath << ": cannot write the CSV file: " << reason << '\n';
-        return kExitError;
+        return kToolExitError;
     }
 
     std::ostream& out = std::cout;
@@ -684,5 +598,5 @@ int main(int argc, char** argv)
         out << tableText(results);
     }
     out.flush();
-    return out ? 0 : kExitError;
+    return out ? 0 : kToolExitError;
 }

@@ -1,15 +1,9 @@
 // velmora-trend: appearances and misses (遗漏) of every car and outcome over a
 // draw history file.
 
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,13 +14,14 @@
 #include "engine/trend/draw_statistics.h"
 #include "engine/trend/miss_table.h"
 #include "engine/trend/trend_draw.h"
+#include "tools/history_file.h"
+#include "tools/tool_options.h"
 
 namespace {
 
 using namespace velmora;
 
 constexpr const char* kProgram = "velmora-trend";
-constexpr int kExitError = 2;
 
 const char* const kUsage =
     "usage: velmora-trend [--position N] [--last N] [--json] HISTORY.csv\n"
@@ -51,108 +46,21 @@ struct Options {
     bool help = false;
 };
 
-int usageError(const std::string& message)
-{
-    std::cerr << kProgram << ": " << message << " (see --help)\n";
-    return kExitError;
-}
-
-bool parseWhole(const std::string& text, std::uint64_t& value)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 // 0 when the options are usable, otherwise the exit status after the message.
 int parseOptions(int argc, char** argv, Options& options)
 {
-    bool seenHistory = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (seenHistory) {
-                return usageError("only one history file may be given, found \"" + options.historyPath + "\" and \""
-                    + arg + "\"");
-            }
-            options.historyPath = arg;
-            seenHistory = true;
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return 0;
-        }
-        if (arg == "--json") {
-            options.json = true;
-            continue;
-        }
-        std::string name = arg;
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        if (name == "--json") {
-            return usageError("--json takes no value");
-        }
-        if (name != "--position" && name != "--last") {
-            return usageError("unknown option \"" + name + "\"");
-        }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                return usageError(name + " needs a value");
-            }
-            value = argv[++i];
-        }
-        std::uint64_t number = 0;
-        if (name == "--position") {
-            if (!parseWhole(value, number) || number < 1 || number > kPositionCount) {
-                return usageError("--position must be a whole number from 1 to 10, not \"" + value + "\"");
-            }
-            options.position = static_cast<int>(number);
-        } else {
-            if (!parseWhole(value, number) || number < 1) {
-                return usageError("--last must be a whole number of draws, 1 or more, not \"" + value + "\"");
-            }
-            options.last = number;
-        }
+    ToolOptions command(kProgram);
+    command.addFlag("--json", options.json);
+    command.addNumber("--position", 1, kPositionCount, "a whole number from 1 to 10",
+        [&](std::uint64_t position) { options.position = static_cast<int>(position); });
+    command.addNumber("--last", 1, std::numeric_limits<std::uint64_t>::max(), "a whole number of draws, 1 or more",
+        [&](std::uint64_t last) { options.last = last; });
+    if (const int status = command.parse(argc, argv)) {
+        return status;
     }
-    if (!seenHistory) {
-        return usageError("no history file given");
-    }
+    options.help = command.helpAsked();
+    options.historyPath = command.historyPath();
     return 0;
-}
-
-bool readWholeFile(const std::string& path, std::string& content, std::string& reason)
-{
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        reason = "it is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        reason = "read error";
-        return false;
-    }
-    content = buffer.str();
-    return true;
 }
 
 // A JSON string; period and outcome texts stay readable UTF-8.
@@ -232,27 +140,18 @@ int main(int argc, char** argv)
     }
 
     const std::string& path = options.historyPath;
-    std::string content;
-    std::string reason;
-    if (!readWholeFile(path, content, reason)) {
-        std::cerr << path << ": cannot read the history file: " << reason << '\n';
-        return kExitError;
-    }
-    std::istringstream in(content);
-    const DrawCsvContent csv = readDrawCsv(in);
-    for (const DrawCsvProblem& problem : csv.problems) {
-        std::cerr << path << ':' << problem.line << ": " << problem.message << '\n';
-    }
-    if (!csv.problems.empty()) {
-        return kExitError;
+    std::vector<DrawCsvRow> rows;
+    DrawCsvReader reader([&](const DrawCsvRowView& view) {
+        rows.push_back({view.line, DrawRecord {std::string(view.tag), std::string(view.period),
+                                       std::string(view.drawTime), std::string(view.numbers), view.seedBase}});
+    });
+    if (!readHistoryFile(path, reader)) {
+        return kToolExitError;
     }
 
     // Ordered by period value, then read newest first as the program keeps
-    // its history. Rows of one period keep their file order.
-    std::vector<DrawCsvRow> rows = csv.rows;
-    std::stable_sort(rows.begin(), rows.end(), [](const DrawCsvRow& a, const DrawCsvRow& b) {
-        return integerValue(a.draw.period) < integerValue(b.draw.period);
-    });
+    // its history.
+    orderByPeriod(rows, [](const DrawCsvRow& row) { return integerValue(row.draw.period); });
     std::vector<DrawRecord> history;
     std::uint64_t usable = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -263,8 +162,8 @@ int main(int argc, char** argv)
         if (splitDrawNumbers(it->draw.numbers, numbers)) {
             ++usable;
         } else {
-            std::cerr << path << ':' << it->line << ": note: period " << it->draw.period << ": numbers \""
-                      << it->draw.numbers << "\" do not split into ten entries; the draw is skipped\n";
+            reportHistoryLine(
+                path, it->line, skippedDrawNote(it->draw.period, it->draw.numbers, SkippedDraw::unsplitNumbers));
         }
         history.push_back(it->draw);
     }
@@ -272,5 +171,5 @@ int main(int argc, char** argv)
     DrawStatistics statistics;
     statistics.addHistory(history);
     std::cout << (options.json ? jsonText(statistics) : missTableText(statistics, options.position)) << std::flush;
-    return std::cout ? 0 : kExitError;
+    return std::cout ? 0 : kToolExitError;
 }
