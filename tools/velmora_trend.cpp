@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <json/json.h>
+
 #include "base/text_value.h"
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
@@ -63,67 +65,54 @@ int parseOptions(int argc, char** argv, Options& options)
     return 0;
 }
 
-// A JSON string; period and outcome texts stay readable UTF-8.
-std::string quoted(const std::string& text)
+void addFigures(Json::Value& object, const MissFigures& figures)
 {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            static const char* const kHex = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[(c >> 4) & 0xF];
-            out += kHex[c & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string figuresJson(const MissFigures& figures)
-{
-    return "\"appearances\": " + std::to_string(figures.appearances) + ", \"current_miss\": "
-        + std::to_string(figures.currentMiss) + ", \"longest_miss\": " + std::to_string(figures.longestMiss);
+    object["appearances"] = figures.appearances;
+    object["current_miss"] = figures.currentMiss;
+    object["longest_miss"] = figures.longestMiss;
 }
 
 template <typename FiguresOf>
-std::string outcomesJson(const std::string& indent, FiguresOf figuresOf)
+Json::Value outcomesJson(FiguresOf figuresOf)
 {
-    std::string text = "[\n";
-    for (std::size_t i = 0; i < kDrawOutcomes.size(); ++i) {
-        const DrawOutcome outcome = kDrawOutcomes[i];
-        text += indent + "  {\"outcome\": " + quoted(drawOutcomeText(outcome)) + ", " + figuresJson(figuresOf(outcome))
-            + (i + 1 < kDrawOutcomes.size() ? "},\n" : "}\n");
+    Json::Value outcomes(Json::arrayValue);
+    for (const DrawOutcome outcome : kDrawOutcomes) {
+        Json::Value entry(Json::objectValue);
+        entry["outcome"] = drawOutcomeText(outcome);
+        addFigures(entry, figuresOf(outcome));
+        outcomes.append(std::move(entry));
     }
-    return text + indent + "]";
+    return outcomes;
 }
 
-// One document; members in a fixed order, one car or outcome per line.
+// One document holding every position, whichever the table would show.
 std::string jsonText(const DrawStatistics& statistics)
 {
     const bool any = statistics.draws() > 0;
-    std::string text = "{\n";
-    text += "  \"draws\": " + std::to_string(statistics.draws()) + ",\n";
-    text += "  \"first_period\": " + (any ? quoted(statistics.firstPeriod()) : "null") + ",\n";
-    text += "  \"last_period\": " + (any ? quoted(statistics.lastPeriod()) : "null") + ",\n";
-    text += "  \"positions\": [\n";
+    Json::Value document(Json::objectValue);
+    document["draws"] = statistics.draws();
+    document["first_period"] = any ? Json::Value(statistics.firstPeriod()) : Json::Value();
+    document["last_period"] = any ? Json::Value(statistics.lastPeriod()) : Json::Value();
+    Json::Value& positions = document["positions"] = Json::Value(Json::arrayValue);
     for (int position = 1; position <= kPositionCount; ++position) {
-        text += "    {\n      \"position\": " + std::to_string(position) + ",\n      \"cars\": [\n";
+        Json::Value entry(Json::objectValue);
+        entry["position"] = position;
+        Json::Value& cars = entry["cars"] = Json::Value(Json::arrayValue);
         for (int car = 1; car <= kCarCount; ++car) {
-            text += "        {\"car\": " + std::to_string(car) + ", " + figuresJson(statistics.car(position, car))
-                + (car < kCarCount ? "},\n" : "}\n");
+            Json::Value carEntry(Json::objectValue);
+            carEntry["car"] = car;
+            addFigures(carEntry, statistics.car(position, car));
+            cars.append(std::move(carEntry));
         }
-        text += "      ],\n      \"outcomes\": "
-            + outcomesJson("      ", [&](DrawOutcome o) { return statistics.outcome(position, o); }) + "\n";
-        text += position < kPositionCount ? "    },\n" : "    }\n";
+        entry["outcomes"] = outcomesJson([&](DrawOutcome o) { return statistics.outcome(position, o); });
+        positions.append(std::move(entry));
     }
-    text += "  ],\n";
-    text += "  \"sum12\": {\n    \"outcomes\": "
-        + outcomesJson("    ", [&](DrawOutcome o) { return statistics.sumOutcome(o); }) + "\n  }\n";
-    return text + "}\n";
+    document["sum12"]["outcomes"] = outcomesJson([&](DrawOutcome o) { return statistics.sumOutcome(o); });
+
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "  ";
+    builder["emitUTF8"] = true;  // period and outcome texts stay readable
+    return Json::writeString(builder, document) + "\n";
 }
 
 }  // namespace
