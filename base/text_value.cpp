@@ -6,26 +6,34 @@
 
 namespace velmora {
 
-std::int64_t integerValue(std::string_view text)
+LeadingSign splitLeadingSign(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
         ++i;
     }
-    bool negative = false;
+    LeadingSign sign;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        sign.negative = text[i] == '-';
         ++i;
     }
+    sign.rest = text.substr(i);
+    return sign;
+}
+
+std::int64_t integerValue(std::string_view text)
+{
+    const auto [negative, digits] = splitLeadingSign(text);
     constexpr std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max());
     std::uint64_t value = 0;
+    std::size_t i = 0;
     // Eighteen digits never pass the limit, so they need no check.
-    const std::size_t unchecked = std::min(text.size(), i + 18);
-    for (; i < unchecked && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + std::uint64_t(text[i] - '0');
+    const std::size_t unchecked = std::min<std::size_t>(digits.size(), 18);
+    for (; i < unchecked && digits[i] >= '0' && digits[i] <= '9'; ++i) {
+        value = value * 10 + std::uint64_t(digits[i] - '0');
     }
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const auto digit = std::uint64_t(text[i] - '0');
+    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i) {
+        const auto digit = std::uint64_t(digits[i] - '0');
         // Checked before the multiplication, which could wrap past 2^64.
         if (value > (limit - digit) / 10) {
             return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();

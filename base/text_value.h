@@ -6,6 +6,14 @@
 
 namespace velmora {
 
+// A number text past its leading blanks (spaces and tabs) and optional sign:
+// whether the sign was '-', and the text after it.
+struct LeadingSign {
+    bool negative = false;
+    std::string_view rest;
+};
+LeadingSign splitLeadingSign(std::string_view text);
+
 // Decimal value of the leading digits of a text, with an optional sign after
 // leading blanks. An empty or non-numeric text is 0; values beyond the 64-bit
 // range saturate.

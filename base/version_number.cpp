@@ -3,25 +3,19 @@
 #include <charconv>
 #include <system_error>
 
+#include "base/text_value.h"
+
 namespace velmora {
 
 float versionNumber(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const auto [negative, rest] = splitLeadingSign(text);
     // Only digits and a decimal point count; "inf" or "nan" read as 0.
-    if (i == text.size() || (text[i] != '.' && (text[i] < '0' || text[i] > '9'))) {
+    if (rest.empty() || (rest[0] != '.' && (rest[0] < '0' || rest[0] > '9'))) {
         return 0;
     }
     float value = 0;
-    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), value);
     if (result.ec != std::errc()) {
         return 0;
     }
