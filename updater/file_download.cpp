@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "server/http/curl_session.h"
+#include "updater/file_descriptor.h"
 
 namespace velmora {
 
@@ -164,26 +165,6 @@ DownloadFailure writeFailureOf(int error)
 {
     return error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull : DownloadFailure::WriteFailed;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "base/md5.h"
 #include "base/sha256.h"
+#include "updater/file_descriptor.h"
 
 namespace velmora {
 
@@ -28,26 +29,6 @@ std::string utf8FromPath(const fs::path& path)
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 FileProblem failure(int error, const std::string& what, std::string& text)
 {
