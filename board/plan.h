@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/line_form.h"
 #include "engine/numbers_text.h"
 
 namespace velmora {
@@ -33,8 +34,6 @@ struct PlanLine {
     bool operator==(const PlanLine&) const = default;
 };
 
-inline constexpr int kBracketLineForm = 1;
-
 // A running plan: its predictor and everything it predicted, oldest line
 // first. Copies are deep (the predictor is cloned).
 struct Plan {
@@ -42,7 +41,7 @@ struct Plan {
     std::unique_ptr<Predictor> predictor;
     std::int32_t nameHash = 0;  // added to every prediction seed
     std::deque<PlanLine> lines;
-    int lineForm = kBracketLineForm;
+    LineForm lineForm = LineForm::bracket;
     int periods = 3;  // window of each new line
 
     Plan();

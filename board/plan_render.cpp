@@ -30,7 +30,7 @@ void renderInto(const Plan& plan, std::string& text, const std::function<void(st
     if (plan.lines.empty()) {
         return;
     }
-    const bool nameForm = plan.lineForm == kNameLineForm;
+    const bool nameForm = plan.lineForm == LineForm::name;
     const bool singlePeriod = plan.periods == 1;
     constexpr std::size_t kPiece = std::size_t(1) << 16;
 

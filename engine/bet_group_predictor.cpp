@@ -29,7 +29,7 @@ std::unique_ptr<Predictor> BetGroupPredictor::clone() const
 void BetGroupPredictor::configure(int startPosition, const std::string& groupsText, const std::string& displayName)
 {
     m_startPosition = startPosition;
-    setLineForm(kNameLineForm);
+    setLineForm(LineForm::name);
     m_groupSizes.clear();
     for (const auto& part : splitText(groupsText, "*")) {
         m_groupSizes.push_back(clampToInt(integerValue(part)));

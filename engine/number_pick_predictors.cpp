@@ -38,7 +38,7 @@ void ChampionBankerPredictor::configure(
 {
     m_position = position;
     m_bankerCount = bankerCount;
-    setLineForm(kNameLineForm);
+    setLineForm(LineForm::name);
     if (periods == 0) {
         periods = 3;
     }
@@ -92,7 +92,7 @@ void CarPositionPredictor::configure(int carNumber, int pickCount, const std::st
 {
     m_carNumber = carNumber;
     m_pickCount = pickCount;
-    setLineForm(kNameLineForm);
+    setLineForm(LineForm::name);
     if (periods == 0) {
         periods = 3;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/draw_numbers.h"
+#include "engine/line_form.h"
 
 namespace velmora {
 
@@ -28,8 +29,8 @@ public:
 
     int getPeriods() const { return m_periods; }
     void setPeriods(int periods) { m_periods = periods; }
-    int getLineForm() const { return m_lineForm; }
-    void setLineForm(int lineForm) { m_lineForm = lineForm; }
+    LineForm getLineForm() const { return m_lineForm; }
+    void setLineForm(LineForm lineForm) { m_lineForm = lineForm; }
     std::string getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
 
@@ -52,12 +53,7 @@ private:
     MessageSink* m_sink;
     std::string m_name;
     int m_periods = 3;
-    int m_lineForm = 1;
+    LineForm m_lineForm = LineForm::bracket;
 };
-
-inline constexpr int kDefaultLineForm = 1;
-// The form of the kinds whose lines carry only the outcome (banker,
-// car-position, bet-group): the current prediction stands below the list.
-inline constexpr int kNameLineForm = 2;
 
 }  // namespace velmora

@@ -24,7 +24,7 @@ TEST_F(PlanBoardTest, RegistersTheBuiltInPlan)
     ASSERT_EQ(board.planCount(), 1);
     const Plan& plan = board.plan(1);
     EXPECT_EQ(plan.name, "冠军单双");
-    EXPECT_EQ(plan.lineForm, 1);
+    EXPECT_EQ(plan.lineForm, LineForm::bracket);
     EXPECT_EQ(plan.periods, 2);
     EXPECT_EQ(plan.nameHash, 0x793A6D);
     EXPECT_EQ(plan.lineCount(), 0);
@@ -97,7 +97,7 @@ TEST_F(PlanBoardTest, PeriodsGoToThePlanNamedByTheDisplayName)
     ASSERT_TRUE(board.addPlanByName("冠军3胆", "", 2));
     EXPECT_EQ(board.plan(3).name, "冠军3胆2期");
     EXPECT_EQ(board.plan(3).periods, 2);
-    EXPECT_EQ(board.plan(3).lineForm, 2);
+    EXPECT_EQ(board.plan(3).lineForm, LineForm::name);
     EXPECT_EQ(board.plan(3).nameHash, static_cast<std::int32_t>(hexPrefixValue("冠军3胆2期", 6)));
 }
 

@@ -46,7 +46,7 @@ TEST(PlanRender, NameFormSetsTheCurrentPredictionApart)
 {
     Plan plan;
     plan.name = "冠军5胆3期";
-    plan.lineForm = 2;
+    plan.lineForm = LineForm::name;
     plan.periods = 3;
     plan.lines = {line(101, 103, LineState::hit, "01 02 03 04 05", 101),
         line(102, 104, LineState::waiting, "01 03 05 07 09", std::nullopt)};
@@ -61,13 +61,13 @@ TEST(PlanRender, PlanWithoutLinesIsEmptyInBothForms)
     Plan plan;
     plan.name = "冠军单双";
     EXPECT_EQ(renderPlan(plan), "");
-    plan.lineForm = 2;
+    plan.lineForm = LineForm::name;
     EXPECT_EQ(renderPlan(plan), "");
 }
 
 TEST(PlanRender, WritingInPiecesGivesTheSameText)
 {
-    for (int lineForm : {1, 2}) {
+    for (LineForm lineForm : {LineForm::bracket, LineForm::name}) {
         Plan plan;
         plan.name = "前2名5*5注";
         plan.lineForm = lineForm;
@@ -86,11 +86,11 @@ TEST(PlanRender, WritingInPiecesGivesTheSameText)
             EXPECT_TRUE(piece.ends_with("\r\n"));
             whole += piece;
         }
-        EXPECT_EQ(whole + rest, renderPlan(plan)) << lineForm;
+        EXPECT_EQ(whole + rest, renderPlan(plan)) << static_cast<int>(lineForm);
 
         std::string display;
         writePlanDisplayText(plan, [&](std::string_view piece) { display += piece; });
-        EXPECT_EQ(display, planDisplayText(plan)) << lineForm;
+        EXPECT_EQ(display, planDisplayText(plan)) << static_cast<int>(lineForm);
     }
 }
 

@@ -25,7 +25,7 @@ TEST_F(BetGroupTest, ConfigureReadsTheGroupSizes)
 {
     predictor.configure(1, "5*5", "前2名5*5注");
     EXPECT_EQ(predictor.groupSizes(), (std::vector<int> {5, 5}));
-    EXPECT_EQ(predictor.getLineForm(), 2);
+    EXPECT_EQ(predictor.getLineForm(), LineForm::name);
     EXPECT_EQ(predictor.getName(), "前2名5*5注");
     EXPECT_EQ(predictor.getPeriods(), 3);
 

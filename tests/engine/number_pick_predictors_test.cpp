@@ -28,7 +28,7 @@ TEST_F(NumberPickTest, BankerConfigureGeneratesNamesAndDefaultsPeriods)
     banker.configure(2, 5, "", 0);
     EXPECT_EQ(banker.getName(), "亚军5胆3期");
     EXPECT_EQ(banker.getPeriods(), 3);
-    EXPECT_EQ(banker.getLineForm(), 2);
+    EXPECT_EQ(banker.getLineForm(), LineForm::name);
 
     banker.configure(1, 3, "", 5);
     EXPECT_EQ(banker.getName(), "冠军3胆5期");
@@ -98,7 +98,7 @@ TEST_F(NumberPickTest, CarPositionNamesAndVerification)
     car.configure(3, 5, "", 0);
     EXPECT_EQ(car.getName(), "3号车位置");
     EXPECT_EQ(car.getPeriods(), 3);
-    EXPECT_EQ(car.getLineForm(), 2);
+    EXPECT_EQ(car.getLineForm(), LineForm::name);
 
     // Car 3 in positions 1, 3, 5, 7, 9 hits; in 2 it misses.
     const std::string prediction = "01 03 05 07 09";
@@ -130,7 +130,7 @@ TEST_F(NumberPickTest, FrontFiveSingle)
     FrontFiveSinglePredictor single(random, sink);
     single.configure(1, 5, "前5独胆");
     EXPECT_EQ(single.getName(), "前5独胆");
-    EXPECT_EQ(single.getLineForm(), 1);
+    EXPECT_EQ(single.getLineForm(), LineForm::bracket);
     EXPECT_EQ(single.getPeriods(), 3);
     EXPECT_EQ(single.取下期预测(1), "02");
 

@@ -20,7 +20,7 @@ TEST_F(PredictorTest, BlankPredictorHasTheInitialValues)
     Predictor predictor(random, sink);
     EXPECT_EQ(predictor.getName(), "");
     EXPECT_EQ(predictor.getPeriods(), 3);
-    EXPECT_EQ(predictor.getLineForm(), 1);
+    EXPECT_EQ(predictor.getLineForm(), LineForm::bracket);
 }
 
 TEST_F(PredictorTest, InterfaceOperationsReportEachDirectCall)
@@ -54,7 +54,7 @@ TEST_F(PredictorTest, CloneIsIndependentAndKeepsItsKind)
 
     EXPECT_EQ(copy->getName(), "亚军四胆");
     EXPECT_EQ(copy->getPeriods(), 2);
-    EXPECT_EQ(copy->getLineForm(), 2);
+    EXPECT_EQ(copy->getLineForm(), LineForm::name);
     const auto* banker = dynamic_cast<const ChampionBankerPredictor*>(copy.get());
     ASSERT_NE(banker, nullptr);
     EXPECT_EQ(banker->position(), 2);

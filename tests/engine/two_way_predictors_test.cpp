@@ -27,7 +27,7 @@ TEST_F(TwoWayTest, PositionKindsClassifyTheCar)
     PositionSizePredictor size(random, sink);
     size.configure(1, "冠军大小");
     EXPECT_EQ(parity.getName(), "冠军单双");
-    EXPECT_EQ(parity.getLineForm(), 1);
+    EXPECT_EQ(parity.getLineForm(), LineForm::bracket);
 
     const DrawNumbers six = draw("06,01,02,03,04,05,07,08,09,10");
     EXPECT_EQ(parity.验证预测(six, "双"), 1);
