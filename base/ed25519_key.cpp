@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include "base/hex.h"
 #include "base/sha256.h"
 
 namespace velmora {

@@ -18,9 +18,10 @@ int hexDigitValue(char c)
     return -1;
 }
 
-std::string hexEncode(std::string_view bytes)
+namespace {
+
+std::string encode(std::string_view bytes, const char (&digits)[17])
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(bytes.size() * 2);
     for (char c : bytes) {
@@ -29,6 +30,18 @@ std::string hexEncode(std::string_view bytes)
         text.push_back(digits[b & 0x0F]);
     }
     return text;
+}
+
+}  // namespace
+
+std::string hexEncode(std::string_view bytes)
+{
+    return encode(bytes, "0123456789ABCDEF");
+}
+
+std::string lowerHex(std::string_view bytes)
+{
+    return encode(bytes, "0123456789abcdef");
 }
 
 std::string hexDecode(std::string_view text)

@@ -10,6 +10,8 @@ int hexDigitValue(char c);
 
 // Two uppercase hex digits per byte, high digit first.
 std::string hexEncode(std::string_view bytes);
+// The same in lowercase, as sha256sum prints a digest.
+std::string lowerHex(std::string_view bytes);
 
 // Every pair of characters from the start is one byte (either letter case); a
 // single character left at the end is read alone. A character that is not a

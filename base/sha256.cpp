@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include "base/hex.h"
+
 namespace velmora {
 
 struct Sha256::Context {
@@ -41,19 +43,6 @@ std::string sha256(std::string_view bytes)
     Sha256 hash;
     hash.update(bytes);
     return hash.finish();
-}
-
-std::string lowerHex(std::string_view bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.push_back(digits[b >> 4]);
-        text.push_back(digits[b & 0x0F]);
-    }
-    return text;
 }
 
 std::string sha256Hex(std::string_view bytes)

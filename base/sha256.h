@@ -28,6 +28,5 @@ std::string sha256(std::string_view bytes);
 
 // The digest as 64 lowercase hexadecimal digits, as sha256sum prints it.
 std::string sha256Hex(std::string_view bytes);
-std::string lowerHex(std::string_view bytes);
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "updater/update_job.h"
 
 #include "base/ed25519_key.h"
+#include "base/hex.h"
 #include "base/release_key.h"
 #include "base/sha256.h"
 #include "base/version_number.h"
