@@ -15,6 +15,7 @@
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
 #include "engine/draw_record.h"
+#include "tools/tool_options.h"
 
 namespace {
 
@@ -78,12 +79,6 @@ std::string timeText(std::chrono::sys_seconds time)
     return buffer;
 }
 
-int fail(const std::string& message)
-{
-    std::cerr << kProgram << ": " << message << " (see --help)\n";
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -97,9 +92,9 @@ int main(int argc, char** argv)
         }
         if (i + 1 >= argc) {
             if (arg.starts_with("--")) {
-                return fail(arg + " needs a value");
+                return usageError(kProgram, arg + " needs a value");
             }
-            return fail("unexpected argument \"" + arg + "\"");
+            return usageError(kProgram, "unexpected argument \"" + arg + "\"");
         }
         const std::string value = argv[++i];
         bool ok = true;
@@ -114,15 +109,15 @@ int main(int argc, char** argv)
         } else if (arg == "--output") {
             options.output = value;
         } else {
-            return fail("unknown option \"" + arg + "\"");
+            return usageError(kProgram, "unknown option \"" + arg + "\"");
         }
         if (!ok) {
-            return fail("bad value \"" + value + "\" for " + arg);
+            return usageError(kProgram, "bad value \"" + value + "\" for " + arg);
         }
     }
     std::chrono::sys_seconds time;
     if (!parseTime(options.start, time)) {
-        return fail("bad start time \"" + options.start + "\"");
+        return usageError(kProgram, "bad start time \"" + options.start + "\"");
     }
 
     std::ofstream file;
@@ -130,7 +125,7 @@ int main(int argc, char** argv)
         file.open(options.output, std::ios::binary);
         if (!file) {
             std::cerr << kProgram << ": " << options.output << ": cannot write\n";
-            return 2;
+            return kToolExitError;
         }
     }
     std::ostream& out = options.output.empty() ? std::cout : file;
@@ -153,7 +148,7 @@ int main(int argc, char** argv)
     out.flush();
     if (!out) {
         std::cerr << kProgram << ": writing failed\n";
-        return 2;
+        return kToolExitError;
     }
     return 0;
 }
