@@ -22,8 +22,9 @@ bool parseWholeNumber(std::string_view text, std::uint64_t& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-ToolOptions::ToolOptions(std::string program)
+ToolOptions::ToolOptions(std::string program, std::string usage)
     : m_program(std::move(program))
+    , m_usage(std::move(usage))
 {
 }
 
@@ -62,7 +63,7 @@ const ToolOptions::Option* ToolOptions::find(const std::string& name) const
     return nullptr;
 }
 
-int ToolOptions::parse(int argc, char** argv)
+std::optional<int> ToolOptions::parse(int argc, char** argv)
 {
     bool seenHistory = false;
     bool optionsEnded = false;
@@ -82,7 +83,7 @@ int ToolOptions::parse(int argc, char** argv)
             continue;
         }
         if (arg == "--help" || arg == "-h") {
-            m_help = true;
+            std::cout << m_usage;
             return 0;
         }
         std::string name = arg;
@@ -117,7 +118,7 @@ int ToolOptions::parse(int argc, char** argv)
     if (!seenHistory) {
         return usageError(m_program, "no history file given");
     }
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace velmora

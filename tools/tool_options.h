@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,13 +22,13 @@ bool parseWholeNumber(std::string_view text, std::uint64_t& value);
 
 // The command line of a tool that reads one history file: options before or
 // after the file, values as `--name VALUE` or `--name=VALUE`, `--` ending the
-// options, `--help` or `-h` asking for the usage text.
+// options, `--help` or `-h` printing the usage text.
 class ToolOptions {
 public:
     // Takes an option's value: "" when it is usable, otherwise the message.
     using ValueHandler = std::function<std::string(const std::string& value)>;
 
-    explicit ToolOptions(std::string program);
+    ToolOptions(std::string program, std::string usage);
 
     // An option without a value.
     void addFlag(std::string name, bool& set);
@@ -38,11 +39,11 @@ public:
     void addNumber(std::string name, std::uint64_t least, std::uint64_t most, std::string mustBe,
         std::function<void(std::uint64_t)> take);
 
-    // 0 when the command line is usable, otherwise the exit status after one
-    // line on standard error. Reading stops at --help.
-    int parse(int argc, char** argv);
+    // The exit status when the tool stops here: 0 after the usage text for
+    // --help, kToolExitError after one line on standard error. Nothing when
+    // the command line is usable.
+    std::optional<int> parse(int argc, char** argv);
 
-    bool helpAsked() const { return m_help; }
     const std::string& historyPath() const { return m_historyPath; }
 
 private:
@@ -55,9 +56,9 @@ private:
     const Option* find(const std::string& name) const;
 
     std::string m_program;
+    std::string m_usage;
     std::vector<Option> m_options;
     std::string m_historyPath;
-    bool m_help = false;
 };
 
 }  // namespace velmora

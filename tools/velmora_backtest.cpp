@@ -82,13 +82,12 @@ struct Options {
     std::string csvPath;
     bool csv = false;
     std::string historyPath;
-    bool help = false;
 };
 
-// 0 when the options are usable, otherwise the exit status after the message.
-int parseOptions(int argc, char** argv, Options& options)
+// The exit status when the tool stops here; nothing when the options are usable.
+std::optional<int> parseOptions(int argc, char** argv, Options& options)
 {
-    ToolOptions command(kProgram);
+    ToolOptions command(kProgram, kUsage);
     command.addFlag("--all-kinds", options.allKinds);
     command.addFlag("--report", options.report);
     command.addFlag("--json", options.json);
@@ -108,15 +107,14 @@ int parseOptions(int argc, char** argv, Options& options)
         options.csv = true;
         return std::string();
     });
-    if (const int status = command.parse(argc, argv)) {
+    if (const auto status = command.parse(argc, argv)) {
         return status;
     }
-    options.help = command.helpAsked();
     options.historyPath = command.historyPath();
-    if (!options.help && options.report && options.json) {
+    if (options.report && options.json) {
         return usageError(kProgram, "--report and --json do not go together: the JSON document holds the figures");
     }
-    return 0;
+    return std::nullopt;
 }
 
 // The plans to follow, each once, in the order given.
@@ -491,12 +489,8 @@ int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
     Options options;
-    if (const int status = parseOptions(argc, argv, options)) {
-        return status;
-    }
-    if (options.help) {
-        std::cout << kUsage;
-        return 0;
+    if (const auto status = parseOptions(argc, argv, options)) {
+        return *status;
     }
 
     ErrorSink sink;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,24 +46,22 @@ struct Options {
     std::uint64_t last = 0;  // 0: every usable draw
     bool json = false;
     std::string historyPath;
-    bool help = false;
 };
 
-// 0 when the options are usable, otherwise the exit status after the message.
-int parseOptions(int argc, char** argv, Options& options)
+// The exit status when the tool stops here; nothing when the options are usable.
+std::optional<int> parseOptions(int argc, char** argv, Options& options)
 {
-    ToolOptions command(kProgram);
+    ToolOptions command(kProgram, kUsage);
     command.addFlag("--json", options.json);
     command.addNumber("--position", 1, kPositionCount, "a whole number from 1 to 10",
         [&](std::uint64_t position) { options.position = static_cast<int>(position); });
     command.addNumber("--last", 1, std::numeric_limits<std::uint64_t>::max(), "a whole number of draws, 1 or more",
         [&](std::uint64_t last) { options.last = last; });
-    if (const int status = command.parse(argc, argv)) {
+    if (const auto status = command.parse(argc, argv)) {
         return status;
     }
-    options.help = command.helpAsked();
     options.historyPath = command.historyPath();
-    return 0;
+    return std::nullopt;
 }
 
 void addFigures(Json::Value& object, const MissFigures& figures)
@@ -120,12 +119,8 @@ std::string jsonText(const DrawStatistics& statistics)
 int main(int argc, char** argv)
 {
     Options options;
-    if (const int status = parseOptions(argc, argv, options)) {
-        return status;
-    }
-    if (options.help) {
-        std::cout << kUsage;
-        return 0;
+    if (const auto status = parseOptions(argc, argv, options)) {
+        return *status;
     }
 
     const std::string& path = options.historyPath;
