@@ -39,6 +39,8 @@ public:
     void onCopy() override;
     void onClearPlans() override;
     bool onWebNavigation(const std::string& url) override;
+    void onExportHistory() override;
+    void onExportPlans() override;
 
     const AppContext& context() const;
 

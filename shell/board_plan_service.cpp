@@ -40,4 +40,14 @@ void BoardPlanService::rebuild(int periods)
     m_manager->rebuild(periods);
 }
 
+int BoardPlanService::planCount() const
+{
+    return m_board->planCount();
+}
+
+const Plan& BoardPlanService::plan(int index) const
+{
+    return m_board->plan(index);
+}
+
 }  // namespace velmora

@@ -6,6 +6,7 @@ namespace velmora {
 
 class PlanBox;
 struct DrawRecord;
+struct Plan;
 
 // The plan side as the shell drives it: the plan board with its catalogue,
 // and the plan manager that shows one plan in the plan box.
@@ -21,6 +22,10 @@ public:
     virtual void onNewDraw(const DrawRecord& draw) = 0;
     // Clears every plan and replays the stored history with the given periods.
     virtual void rebuild(int periods) = 0;
+    // The plans on the board, in board order, with their lines: how many,
+    // and the one at a 1-based index.
+    virtual int planCount() const = 0;
+    virtual const Plan& plan(int index) const = 0;
 };
 
 }  // namespace velmora

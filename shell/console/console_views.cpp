@@ -105,7 +105,7 @@ void ConsoleMainView::openWebPage(const std::string& url)
 void ConsoleMainView::showAndActivate()
 {
     flushRows();
-    m_terminal.printLine("命令：1、2、3 设置公式期数，r 清理计划，c 复制计划，q 退出");
+    m_terminal.printLine("命令：1、2、3 设置公式期数，r 清理计划，c 复制计划，t 冠军遗漏统计，q 退出");
 }
 
 void ConsoleMainView::destroyWindow()

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "board/plan.h"
 #include "board/plan_box.h"
 #include "engine/draw_record.h"
 #include "shell/plan_service.h"
@@ -45,8 +46,13 @@ public:
         }
     }
 
+    int planCount() const override { return static_cast<int>(plans.size()); }
+    const Plan& plan(int index) const override { return plans.at(static_cast<std::size_t>(index - 1)); }
+
     PlanBox* box = nullptr;
     std::string boundPlan;
+    // What planCount and plan give.
+    std::vector<Plan> plans;
     bool addResult = true;
     std::vector<std::string> appliedDraws;
     std::vector<int> rebuilds;
@@ -66,6 +72,8 @@ public:
     void setMaxLines(int maxLines) override { m_target.setMaxLines(maxLines); }
     void onNewDraw(const DrawRecord& draw) override { m_target.onNewDraw(draw); }
     void rebuild(int periods) override { m_target.rebuild(periods); }
+    int planCount() const override { return m_target.planCount(); }
+    const Plan& plan(int index) const override { return m_target.plan(index); }
 
 private:
     PlanService& m_target;

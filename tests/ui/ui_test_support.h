@@ -53,6 +53,8 @@ public:
             copyAction();
     }
     void onClearPlans() override { ++clearPlans; }
+    void onExportHistory() override { ++historyExports; }
+    void onExportPlans() override { ++planExports; }
     bool onWebNavigation(const std::string& url) override
     {
         navigations.push_back(url);
@@ -63,6 +65,8 @@ public:
     int periodsSwitches = 0;
     int copies = 0;
     int clearPlans = 0;
+    int historyExports = 0;
+    int planExports = 0;
     std::vector<std::string> navigations;
     bool startupComplete = false;
     std::function<void()> copyAction;
