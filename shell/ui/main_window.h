@@ -21,6 +21,7 @@ class HistoryList;
 class NumberBadge;
 class PictureButton;
 class PlanEdit;
+class ToolRow;
 class WebPane;
 
 // The main window: a borderless 1049 x 782 window with its own title bar,
@@ -71,6 +72,7 @@ public:
     PictureButton& copyButton() { return *m_copy; }
     PictureButton& closeButton() { return *m_close; }
     PictureButton& minimiseButton() { return *m_minimise; }
+    ToolRow& toolRow() { return *m_tools; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,6 +109,7 @@ private:
     BalloonTip* m_copyTip = nullptr;
     HistoryList* m_history = nullptr;
     WebPane* m_web = nullptr;
+    ToolRow* m_tools = nullptr;
 };
 
 }  // namespace velmora::ui

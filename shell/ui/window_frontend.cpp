@@ -19,8 +19,10 @@ int runWindowFrontend(int argc, char** argv, bool verbose, AppEnvironment enviro
     ui::WindowedOptions options;
     options.verbose = verbose;
     return ui::runWindowed(argc, argv, options, [&](ui::WindowParts& windows) {
-        const Frontend frontend{windows.view(),      windows.splash(), windows.dialogs(), windows.clipboard(),
-                                windows.urlOpener(), launcher,         clock,             windows.uiThread()};
+        const Frontend frontend{windows.view(),         windows.splash(),       windows.dialogs(),
+                                windows.clipboard(),    windows.urlOpener(),    launcher,
+                                clock,                  windows.uiThread(),     &windows.trendView(),
+                                &windows.noticeView(),  &windows.saveDialog()};
         auto application = std::make_shared<Application>(frontend, std::move(environment));
         windows.attach(application);
         application->start();
