@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/draw_outcome.h"
+#include "engine/order_chance.h"
 #include "engine/pick_numbers.h"
 #include "engine/random_source.h"
 
@@ -31,6 +32,39 @@ int sizeHit(const std::optional<std::int64_t>& value, const std::string& predict
     return prediction == drawOutcomeText(sizeOutcome(*value)) ? 1 : 0;
 }
 
+// The draw entries a verdict on one position reads: none for position 0 (the
+// empty text) and outside the draw, where the verdict never changes.
+std::vector<int> positionRead(int position)
+{
+    const auto entry = drawPosition(position);
+    return entry ? std::vector<int> {*entry} : std::vector<int> {};
+}
+
+// The draw entries a run sum reads. A run reaching outside the draw is never
+// summed, so then the verdict reads nothing that could change it.
+std::vector<int> runRead(int startPosition, int count)
+{
+    std::vector<int> entries;
+    for (int i = 0; i < count; ++i) {
+        const int position = startPosition + i;
+        if (position == 0) {
+            continue;
+        }
+        const auto entry = drawPosition(position);
+        if (!entry) {
+            return {};
+        }
+        entries.push_back(*entry);
+    }
+    return entries;
+}
+
+double chanceOf(const Predictor& predictor, const std::vector<int>& entries, const std::string& prediction)
+{
+    return chanceOverPositions(
+        entries, [&](const DrawNumbers& numbers) { return predictor.验证预测(numbers, prediction) != 0; });
+}
+
 }  // namespace
 
 std::unique_ptr<Predictor> PositionParityPredictor::clone() const
@@ -54,6 +88,11 @@ int PositionParityPredictor::验证预测(const DrawNumbers& numbers, const std:
     return parityHit(positionNumber(numbers, m_position), prediction);
 }
 
+double PositionParityPredictor::hitChance(const std::string& prediction) const
+{
+    return chanceOf(*this, positionRead(m_position), prediction);
+}
+
 std::unique_ptr<Predictor> PositionSizePredictor::clone() const
 {
     return std::unique_ptr<Predictor>(new PositionSizePredictor(*this));
@@ -73,6 +112,11 @@ std::string PositionSizePredictor::取下期预测(std::int32_t seed) const
 int PositionSizePredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
     return sizeHit(positionNumber(numbers, m_position), prediction);
+}
+
+double PositionSizePredictor::hitChance(const std::string& prediction) const
+{
+    return chanceOf(*this, positionRead(m_position), prediction);
 }
 
 std::unique_ptr<Predictor> SumParityPredictor::clone() const
@@ -97,6 +141,11 @@ int SumParityPredictor::验证预测(const DrawNumbers& numbers, const std::stri
     return parityHit(runSum(numbers, m_startPosition, m_count), prediction);
 }
 
+double SumParityPredictor::hitChance(const std::string& prediction) const
+{
+    return chanceOf(*this, runRead(m_startPosition, m_count), prediction);
+}
+
 std::unique_ptr<Predictor> SumSizePredictor::clone() const
 {
     return std::unique_ptr<Predictor>(new SumSizePredictor(*this));
@@ -117,6 +166,11 @@ std::string SumSizePredictor::取下期预测(std::int32_t seed) const
 int SumSizePredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
     return sizeHit(runSum(numbers, m_startPosition, m_count), prediction);
+}
+
+double SumSizePredictor::hitChance(const std::string& prediction) const
+{
+    return chanceOf(*this, runRead(m_startPosition, m_count), prediction);
 }
 
 }  // namespace velmora

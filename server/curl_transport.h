@@ -19,9 +19,10 @@ struct CurlLimits {
     std::size_t maxBodyBytes = 32u * 1024u * 1024u;
 };
 
-// The libcurl transport: http and https only, redirects followed (at most
-// five), one connection kept alive between requests. cancelAll() may be
-// called from any thread.
+// The program's transport over the shared libcurl wrapper (velmora::http):
+// http and https only, at most five redirects and never from https to http,
+// one connection kept alive between requests. cancelAll() may be called from
+// any thread.
 std::unique_ptr<HttpTransport> makeCurlTransport();
 std::unique_ptr<HttpTransport> makeCurlTransport(const CurlLimits& limits);
 

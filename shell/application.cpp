@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/ascii_case.h"
 #include "base/text_value.h"
 #include "shell/app_context.h"
 #include "shell/app_settings.h"
@@ -29,22 +30,7 @@ bool validPeriods(std::int64_t periods)
 
 bool isWebAddress(const std::string& url)
 {
-    const auto startsWith = [&url](std::string_view prefix) {
-        if (url.size() < prefix.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            char c = url[i];
-            if (c >= 'A' && c <= 'Z') {
-                c = char(c - 'A' + 'a');
-            }
-            if (c != prefix[i]) {
-                return false;
-            }
-        }
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
+    return startsWithIgnoringAsciiCase(url, "http://") || startsWithIgnoringAsciiCase(url, "https://");
 }
 
 }  // namespace

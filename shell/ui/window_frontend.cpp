@@ -1,4 +1,10 @@
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <memory>
 #include <string>
 
@@ -12,12 +18,33 @@
 
 namespace velmora {
 
+namespace {
+
+// Starts this program again on the terminal, with the same arguments.
+void restartOnTerminal(int argc, char** argv)
+{
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+#else
+    std::fprintf(stderr, "velmora: 窗口系统无法启动，改用终端界面运行（--console）\n");
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string console = "--console";
+    arguments.push_back(console.data());
+    arguments.push_back(nullptr);
+    ::execv("/proc/self/exe", arguments.data());
+#endif
+}
+
+}  // namespace
+
 int runWindowFrontend(int argc, char** argv, bool verbose, AppEnvironment environment)
 {
     NativeProcessLauncher launcher;
     NativeSystemClock clock;
     ui::WindowedOptions options;
     options.verbose = verbose;
+    options.onNoPlatform = [argc, argv] { restartOnTerminal(argc, argv); };
     return ui::runWindowed(argc, argv, options, [&](ui::WindowParts& windows) {
         const Frontend frontend{windows.view(),         windows.splash(),       windows.dialogs(),
                                 windows.clipboard(),    windows.urlOpener(),    launcher,

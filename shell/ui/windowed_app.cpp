@@ -95,12 +95,28 @@ private:
     std::shared_ptr<MainWindowEvents> m_events;
 };
 
+std::function<void()> g_onNoPlatform;
+QtMessageHandler g_previousHandler = nullptr;
+
+// Sees the toolkit's fatal "no platform plugin could be initialized" before
+// it aborts.
+void watchPlatformStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin")) && g_onNoPlatform)
+        g_onNoPlatform();
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 }  // namespace
 
 int runWindowed(int argc, char** argv, const WindowedOptions& options, const WindowedStart& start)
 {
     prepareWebEngine(options.verbose);
+    g_onNoPlatform = options.onNoPlatform;
+    g_previousHandler = qInstallMessageHandler(watchPlatformStart);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The main window decides when the program ends, not the splash.

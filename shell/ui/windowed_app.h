@@ -46,6 +46,9 @@ struct WindowedOptions {
     // Lets the toolkit's and the web engine's diagnostics through to
     // standard error; otherwise only the program's own messages appear.
     bool verbose = false;
+    // Runs when the window platform cannot start after all (the toolkit
+    // would abort next); it may replace the process with another program.
+    std::function<void()> onNoPlatform;
 };
 
 // The entry of the window program: prepares the web engine, creates the

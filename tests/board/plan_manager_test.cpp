@@ -67,8 +67,8 @@ TEST_F(PlanManagerTest, RebuildWithOnePeriodGivesALinePerDrawPlusTheOpenOne)
     EXPECT_EQ(plan.periods, 1);
     ASSERT_EQ(plan.lineCount(), 51);
     // The 50 newest draws: periods 1010 to 1059.
-    EXPECT_EQ(plan.lines.front().startPeriod, "1010");
-    EXPECT_EQ(plan.lines.back().startPeriod, "1060");
+    EXPECT_EQ(plan.lines.front().startPeriod, 1010);
+    EXPECT_EQ(plan.lines.back().startPeriod, 1060);
     EXPECT_EQ(plan.lines.back().state, LineState::waiting);
     EXPECT_NE(box.text.find("当前计划统计：总计51期"), std::string::npos);
 }
@@ -84,7 +84,7 @@ TEST_F(PlanManagerTest, ShortHistoryReplaysWhatThereIs)
     history = testing::makeHistory(7, 1);
     manager.rebuild(1);
     EXPECT_EQ(board.plan(1).lineCount(), 8);
-    EXPECT_EQ(board.plan(1).lines.front().startPeriod, "1");
+    EXPECT_EQ(board.plan(1).lines.front().startPeriod, 1);
 }
 
 TEST_F(PlanManagerTest, ChangingPeriodsDiscardsLinesOfTheOldWidth)
@@ -154,9 +154,9 @@ TEST_F(PlanManagerTest, LiveDrawsOutsideTheOpenWindow)
         EXPECT_EQ(closed->state, LineState::missed) << c.why;
         EXPECT_EQ(closed->checkedPeriod, open.endPeriod) << c.why;
         ASSERT_NE(closed + 1, plan.lines.end()) << c.why;
-        EXPECT_EQ((closed + 1)->startPeriod, "20") << c.why;
-        EXPECT_EQ((closed + 1)->checkedPeriod, "20") << c.why;
-        EXPECT_NE(shown.text.find(open.endPeriod + "期→无"), std::string::npos) << c.why;
+        EXPECT_EQ((closed + 1)->startPeriod, 20) << c.why;
+        EXPECT_EQ((closed + 1)->checkedPeriod, 20) << c.why;
+        EXPECT_NE(shown.text.find(std::to_string(open.endPeriod) + "期→无"), std::string::npos) << c.why;
     }
 }
 
@@ -218,7 +218,7 @@ TEST_F(PlanManagerTest, ReplayWindowIsAConstructorSetting)
     narrow.bind(box, "冠军单双");
     narrow.rebuild(1);
     EXPECT_EQ(board.plan(1).lineCount(), 11);
-    EXPECT_EQ(board.plan(1).lines.front().startPeriod, "21");
+    EXPECT_EQ(board.plan(1).lines.front().startPeriod, 21);
 }
 
 }  // namespace

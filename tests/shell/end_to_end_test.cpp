@@ -357,16 +357,29 @@ TEST(EndToEnd, WithoutADisplayTheProgramRunsOnTheTerminal)
     TempDir folder;
     ServerProcess server(folder.path(), {});
     ASSERT_TRUE(server.answers());
-    Process velmora({VELMORA_PROGRAM}, folder.path(), folder.path() / "velmora.log",
-                    {"VELMORA_SERVER_URL=" + server.url()}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
-    ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
-        return text.find("—— 计划 ——") != std::string::npos;
-    })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
-    velmora.write("q\n");
-    EXPECT_EQ(velmora.wait(10s), 0);
-    const std::string errors = readFileBytes(folder.path() / "velmora.log");
-    EXPECT_NE(errors.find("未找到可用的显示"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("--console"), std::string::npos) << errors;
+    struct Case {
+        std::vector<std::string> environment;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{}, "未找到可用的显示"},                               // no display at all
+        {{"DISPLAY=:97"}, "未找到可用的显示"},                  // a display nobody answers
+        {{"QT_QPA_PLATFORM=no-such-platform"}, "窗口系统无法启动"},  // found, but the toolkit cannot start
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> environment = c.environment;
+        environment.push_back("VELMORA_SERVER_URL=" + server.url());
+        Process velmora({VELMORA_PROGRAM}, folder.path(), folder.path() / "velmora.log", environment,
+                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+            return text.find("—— 计划 ——") != std::string::npos;
+        })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+        velmora.write("q\n");
+        EXPECT_EQ(velmora.wait(10s), 0) << c.said;
+        const std::string errors = readFileBytes(folder.path() / "velmora.log");
+        EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        EXPECT_NE(errors.find("--console"), std::string::npos) << errors;
+    }
     server.stop();
 }
 

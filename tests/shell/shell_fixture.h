@@ -49,6 +49,7 @@ protected:
         result.primaryServerUrl = kPrimaryUrl;
         result.fallbackServerUrl = kFallbackUrl;
         result.updaterBytes = updaterBytes;
+        result.programArguments = programArguments;
         result.makeJobRunner = [] { return std::make_unique<InlineJobRunner>(); };
         result.makeServerAccess = [this]() -> std::unique_ptr<ServerAccess> {
             if (makeServerAccess) {
@@ -113,6 +114,7 @@ protected:
     TempDir folder;
     std::filesystem::path programFolder = folder.path();
     std::vector<unsigned char> updaterBytes{'#', '!', 'u', 'p', 'd'};
+    std::vector<std::string> programArguments;
 
 private:
     std::unique_ptr<Application> m_application;
