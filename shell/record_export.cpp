@@ -5,7 +5,6 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
-#include <type_traits>
 
 #include "base/text_value.h"
 #include "board/plan.h"
@@ -35,20 +34,6 @@ std::string csvField(const std::string& text)
         }
     }
     return quoted + "\"";
-}
-
-// A line's period as text, however the board holds it (a text, a value, or
-// a value that may be missing).
-template <typename Period>
-std::string periodField(const Period& period)
-{
-    if constexpr (std::is_convertible_v<Period, std::string>) {
-        return period;
-    } else if constexpr (std::is_arithmetic_v<Period>) {
-        return std::to_string(period);
-    } else {
-        return period ? std::to_string(*period) : std::string();
-    }
 }
 
 const char* stateField(LineState state)
@@ -121,12 +106,14 @@ std::string planRecordsCsv(const PlanService& plans)
         const std::string prefix = csvField(plan.name) + "," + std::to_string(plan.periods) + ",";
         for (const PlanLine& line : plan.lines) {
             text += prefix;
-            text += csvField(periodField(line.startPeriod)) + ",";
-            text += csvField(periodField(line.endPeriod)) + ",";
+            text += std::to_string(line.startPeriod) + ",";
+            text += std::to_string(line.endPeriod) + ",";
             text += csvField(line.prediction) + ",";
             text += stateField(line.state);
             text += ",";
-            text += csvField(periodField(line.checkedPeriod));
+            if (line.checkedPeriod) {
+                text += std::to_string(*line.checkedPeriod);
+            }
             text += kLineEnd;
         }
     }
@@ -138,7 +125,7 @@ std::size_t replayedDraws(const std::vector<DrawRecord>& newestFirst, const Plan
     if (plans.planCount() < 1 || plans.plan(1).lines.empty()) {
         return 0;
     }
-    const std::int64_t first = integerValue(periodField(plans.plan(1).lines.front().startPeriod));
+    const std::int64_t first = plans.plan(1).lines.front().startPeriod;
     std::size_t count = 0;
     while (count < newestFirst.size() && integerValue(newestFirst[count].period) >= first) {
         ++count;

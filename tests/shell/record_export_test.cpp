@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
-#include <type_traits>
 
 #include "board/plan.h"
 #include "engine/draw_csv.h"
@@ -41,30 +41,15 @@ TEST(HistoryCsv, IsAHistoryFileOldestFirst)
     EXPECT_EQ(historyCsv({}), "tag,period,draw_time,numbers,seed_base\r\n");
 }
 
-// Sets a line's period from its text, however the board holds it (a text, a
-// value, or a value that may be missing).
-template <typename Period>
-void setPeriod(Period& period, const std::string& text)
-{
-    if constexpr (std::is_assignable_v<Period&, std::string>) {
-        period = text;
-    } else if constexpr (std::is_arithmetic_v<Period>) {
-        period = std::stoll(text);
-    } else if (text.empty()) {
-        period.reset();
-    } else {
-        period = std::stoll(text);
-    }
-}
-
-PlanLine line(const char* start, const char* end, const char* prediction, LineState state, const char* checked)
+PlanLine line(std::int64_t start, std::int64_t end, const char* prediction, LineState state,
+              std::optional<std::int64_t> checked)
 {
     PlanLine result;
-    setPeriod(result.startPeriod, start);
-    setPeriod(result.endPeriod, end);
+    result.startPeriod = start;
+    result.endPeriod = end;
     result.prediction = prediction;
     result.state = state;
-    setPeriod(result.checkedPeriod, checked);
+    result.checkedPeriod = checked;
     return result;
 }
 
@@ -74,13 +59,12 @@ TEST(PlanRecordsCsv, WritesEveryLineOfEveryPlan)
     Plan first;
     first.name = "冠军单双";
     first.periods = 3;
-    first.lines = {line("1001", "1003", "单", LineState::hit, "1002"),
-                   line("1003", "1005", "双", LineState::missed, "1005"),
-                   line("1006", "1008", "单", LineState::waiting, "")};
+    first.lines = {line(1001, 1003, "单", LineState::hit, 1002), line(1003, 1005, "双", LineState::missed, 1005),
+                   line(1006, 1008, "单", LineState::waiting, std::nullopt)};
     Plan second;
     second.name = "前2名,5*5注";
     second.periods = 1;
-    second.lines = {line("1001", "1001", "01,02 \"3\"", LineState::waiting, "")};
+    second.lines = {line(1001, 1001, "01,02 \"3\"", LineState::waiting, std::nullopt)};
     plans.plans.push_back(first);
     plans.plans.push_back(second);
 
