@@ -93,6 +93,16 @@ void PlanBoard::clearAllLines()
     }
 }
 
+bool PlanBoard::removePlan(const std::string& name)
+{
+    const int index = findPlan(name);
+    if (index == 0) {
+        return false;
+    }
+    m_plans.erase(m_plans.begin() + (index - 1));
+    return true;
+}
+
 bool PlanBoard::copyPlanByName(const std::string& name, Plan& out) const
 {
     const Plan* plan = planByName(name);

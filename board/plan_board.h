@@ -39,6 +39,10 @@ public:
 
     void clearAllLines();
 
+    // Takes the first plan with the name off the board; false when there is
+    // none.
+    bool removePlan(const std::string& name);
+
     // The most lines a plan keeps (the oldest go first); 0 or less: no bound.
     void setMaxLines(int n) { m_maxLines = n; }
     int maxLines() const { return m_maxLines; }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/draw_record.h"
@@ -49,6 +50,8 @@ struct AppContext {
     std::unique_ptr<DrawNotices> notices;
 
     int formulaPeriods = 0;
+    // The plans followed, in the order of their tabs.
+    std::vector<std::string> planNames;
     std::filesystem::path settingsPath;
     std::filesystem::path updaterPath;
     bool startupComplete = false;

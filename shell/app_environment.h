@@ -29,6 +29,9 @@ struct AppEnvironment {
     std::filesystem::path workingDirectory;
     // The arguments the program was started with (without the program name).
     std::vector<std::string> programArguments;
+    // The plans chosen on the command line for this run; empty: the stored
+    // list of plans.
+    std::vector<std::string> chosenPlans;
     // Tried first, then the fallback.
     std::string primaryServerUrl;
     std::string fallbackServerUrl;

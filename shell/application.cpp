@@ -10,6 +10,7 @@
 #include "shell/draw_intake.h"
 #include "shell/draw_notices.h"
 #include "shell/main_view.h"
+#include "shell/plan_choice.h"
 #include "shell/plan_service.h"
 #include "shell/platform.h"
 #include "shell/record_export.h"
@@ -77,6 +78,7 @@ void Application::start()
     if (!validPeriods(context.formulaPeriods)) {
         context.formulaPeriods = int(stored);
     }
+    context.planNames = startPlanNames(context, settings);
 
     context.splash.show("正在连接服务器……");
     view.setTitle(context.identity.softwareName);
@@ -151,6 +153,16 @@ void Application::onClearPlans()
     AppContext& context = *m_context;
     context.planManager->rebuild(context.formulaPeriods);
     context.frontend.dialogs.showMessage("清理成功！计划已经重新获取。");
+}
+
+void Application::onAddPlan(const std::string& name)
+{
+    addChosenPlan(*m_context, name);
+}
+
+void Application::onRemovePlan(int index)
+{
+    removePlanAt(*m_context, index);
 }
 
 bool Application::onWebNavigation(const std::string& url)

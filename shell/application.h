@@ -38,6 +38,8 @@ public:
     void onPeriodsSwitch() override;
     void onCopy() override;
     void onClearPlans() override;
+    void onAddPlan(const std::string& name) override;
+    void onRemovePlan(int index) override;
     bool onWebNavigation(const std::string& url) override;
     void onExportHistory() override;
     void onExportPlans() override;

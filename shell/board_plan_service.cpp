@@ -50,4 +50,15 @@ const Plan& BoardPlanService::plan(int index) const
     return m_board->plan(index);
 }
 
+void BoardPlanService::catchUp()
+{
+    m_manager->catchUp();
+}
+
+void BoardPlanService::removePlan(const std::string& planName)
+{
+    m_manager->unbind(planName);
+    m_board->removePlan(planName);
+}
+
 }  // namespace velmora

@@ -14,8 +14,8 @@ class PlanCatalogue;
 class PlanManager;
 
 // The plan side of the program: the catalogue (name patterns and predictor
-// prototypes), the board of running plans and the manager that shows one of
-// them.
+// prototypes), the board of running plans and the manager that shows
+// them each in its own box.
 class BoardPlanService : public PlanService {
 public:
     BoardPlanService(MessageSink& messages, const std::vector<DrawRecord>& history);
@@ -28,6 +28,8 @@ public:
     void rebuild(int periods) override;
     int planCount() const override;
     const Plan& plan(int index) const override;
+    void catchUp() override;
+    void removePlan(const std::string& planName) override;
 
 private:
     std::unique_ptr<PlanCatalogue> m_catalogue;

@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     }
     velmora::AppEnvironment environment = velmora::AppEnvironment::forThisProcess();
     environment.programArguments = arguments;
+    environment.chosenPlans = options.plans;
 #ifdef VELMORA_WITH_WINDOWS
     if (!options.console) {
         std::string whyNot;

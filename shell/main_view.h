@@ -43,9 +43,15 @@ public:
     // Destroys the window (start-up failure, close button).
     virtual void destroyWindow() = 0;
 
-    // The plan box, handed to the plan manager.
-    virtual PlanBox& planBox() = 0;
-    // Whole text of the plan box.
+    // Plan tabs over the plan box, one per plan. Adds a tab named name at
+    // the end; its box, handed to the plan manager, lives until the tab is
+    // removed.
+    virtual PlanBox& addPlanTab(const std::string& name) = 0;
+    // Removes the tab at the 0-based index (its box goes with it).
+    virtual void removePlanTab(int index) = 0;
+    // Brings the tab at the 0-based index to the front.
+    virtual void showPlanTab(int index) = 0;
+    // Whole text of the plan box: the plan of the tab shown.
     virtual std::string planText() = 0;
     // Pops the balloon tip at the top centre of the copy button.
     virtual void showCopyTip(const std::string& text) = 0;

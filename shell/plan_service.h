@@ -9,11 +9,11 @@ struct DrawRecord;
 struct Plan;
 
 // The plan side as the shell drives it: the plan board with its catalogue,
-// and the plan manager that shows one plan in the plan box.
+// and the plan manager that shows each plan in its own plan box.
 class PlanService {
 public:
     virtual ~PlanService() = default;
-    // The box the shown plan is written to, and the name of that plan.
+    // Shows the named plan in the box from now on.
     virtual void bind(PlanBox& planBox, const std::string& planName) = 0;
     // Registers a plan kind by name; false when the name is not known.
     virtual bool addPlanByName(const std::string& planName, const std::string& displayName, int periods) = 0;
@@ -26,6 +26,11 @@ public:
     // and the one at a 1-based index.
     virtual int planCount() const = 0;
     virtual const Plan& plan(int index) const = 0;
+    // Replays the stored history into a plan added since, leaving the
+    // others' records as they are, and shows every plan.
+    virtual void catchUp() = 0;
+    // Takes the plan off the board and stops showing it.
+    virtual void removePlan(const std::string& planName) = 0;
 };
 
 }  // namespace velmora

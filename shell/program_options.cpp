@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shell/plan_choice.h"
+
 namespace velmora {
 
 namespace {
@@ -21,12 +23,32 @@ const Flag kFlags[] = {
     {"-h", &ProgramOptions::help, nullptr},
 };
 
+constexpr std::string_view kPlanOption = "--plan";
+
 }  // namespace
 
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments)
 {
     ProgramOptions options;
-    for (const std::string& argument : arguments) {
+    for (auto next = arguments.begin(); next != arguments.end(); ++next) {
+        const std::string& argument = *next;
+        if (argument == kPlanOption || argument.starts_with("--plan=")) {
+            std::string name;
+            if (argument != kPlanOption) {
+                name = argument.substr(kPlanOption.size() + 1);
+            } else if (next + 1 != arguments.end()) {
+                name = *++next;
+            } else {
+                return {std::nullopt, "--plan needs a plan name\n" + planNameFormsText()};
+            }
+            if (!isPlanName(name)) {
+                return {std::nullopt, "unknown plan name: " + name + "\n" + planNameFormsText()};
+            }
+            if (std::find(options.plans.begin(), options.plans.end(), name) == options.plans.end()) {
+                options.plans.push_back(name);
+            }
+            continue;
+        }
         const auto flag = std::find_if(std::begin(kFlags), std::end(kFlags),
                                        [&argument](const Flag& f) { return argument == f.name; });
         if (flag == std::end(kFlags)) {
@@ -39,7 +61,7 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments)
 
 std::string programUsage()
 {
-    std::string text = "usage: velmora [--console [--yes]] [--verbose]\n";
+    std::string text = "usage: velmora [--console [--yes]] [--plan NAME]... [--verbose]\n";
     for (const Flag& flag : kFlags) {
         if (flag.help != nullptr) {
             std::string name = flag.name;
@@ -47,6 +69,9 @@ std::string programUsage()
             text += "  " + name + flag.help + "\n";
         }
     }
+    text += "  --plan NAME\n"
+            "             follow this plan in this run instead of the stored ones (repeatable),\n"
+            "             e.g. 冠军单双, 冠亚和值大小, 前2名5*5注\n";
     text += "Without a display the program runs on the terminal.\n"
             "Environment: VELMORA_SERVER_URL replaces the address of the application server\n"
             "(the loopback server http://127.0.0.1:19200/ is tried after it).\n";

@@ -12,6 +12,8 @@ struct ProgramOptions {
     bool assumeYes = false;  // answer the update prompt with OK (console)
     bool verbose = false;    // let the toolkit's diagnostics through
     bool help = false;
+    // --plan NAME, repeatable: the plans of this run, in order, each once.
+    std::vector<std::string> plans;
 };
 
 struct ParsedOptions {

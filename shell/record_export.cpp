@@ -120,12 +120,12 @@ std::string planRecordsCsv(const PlanService& plans)
     return text;
 }
 
-std::size_t replayedDraws(const std::vector<DrawRecord>& newestFirst, const PlanService& plans)
+std::size_t replayedDraws(const std::vector<DrawRecord>& newestFirst, const Plan& plan)
 {
-    if (plans.planCount() < 1 || plans.plan(1).lines.empty()) {
+    if (plan.lines.empty()) {
         return 0;
     }
-    const std::int64_t first = plans.plan(1).lines.front().startPeriod;
+    const std::int64_t first = plan.lines.front().startPeriod;
     std::size_t count = 0;
     while (count < newestFirst.size() && integerValue(newestFirst[count].period) >= first) {
         ++count;
@@ -175,12 +175,19 @@ void exportHistory(AppContext& context)
         return;
     }
     std::string text = "已导出" + std::to_string(history.size()) + "期开奖记录：" + pathText(*path);
+    // Plans added later start later: each has its own window.
+    std::string commands;
     const PlanService& plans = *context.planManager;
-    if (const std::size_t replayed = replayedDraws(history, plans); replayed > 0) {
-        const Plan& plan = plans.plan(1);
-        text += "\r\n用 velmora-backtest 重放可得到当前计划：\r\nvelmora-backtest --plan " + shellWord(plan.name)
-            + " --periods " + std::to_string(plan.periods) + " --window " + std::to_string(replayed) + " "
-            + shellWord(pathText(*path));
+    for (int i = 1; i <= plans.planCount(); ++i) {
+        const Plan& plan = plans.plan(i);
+        if (const std::size_t replayed = replayedDraws(history, plan); replayed > 0) {
+            commands += "\r\nvelmora-backtest --plan " + shellWord(plan.name) + " --periods "
+                + std::to_string(plan.periods) + " --window " + std::to_string(replayed) + " "
+                + shellWord(pathText(*path));
+        }
+    }
+    if (!commands.empty()) {
+        text += "\r\n用 velmora-backtest 重放可得到当前的计划：" + commands;
     }
     context.frontend.dialogs.showMessage(text);
 }

@@ -9,6 +9,7 @@
 namespace velmora {
 
 struct AppContext;
+struct Plan;
 class PlanService;
 
 // The draw history as a history file that velmora-backtest and
@@ -24,10 +25,9 @@ std::string historyCsv(const std::vector<DrawRecord>& newestFirst);
 // velmora-backtest --csv.
 std::string planRecordsCsv(const PlanService& plans);
 
-// How many of the newest draws a replay must take to give the plans as they
-// stand: the draws from the first line of the first plan on. 0 when there is
-// no line.
-std::size_t replayedDraws(const std::vector<DrawRecord>& newestFirst, const PlanService& plans);
+// How many of the newest draws a replay must take to give the plan as it
+// stands: the draws from its first line on. 0 when it has no line.
+std::size_t replayedDraws(const std::vector<DrawRecord>& newestFirst, const Plan& plan);
 
 // Writes the whole file or, on failure, leaves what was there and says why.
 bool writeExportFile(const std::filesystem::path& path, const std::string& bytes, std::string& whyNot);

@@ -7,6 +7,7 @@
 #include "shell/draw_intake.h"
 #include "shell/draw_notices.h"
 #include "shell/main_view.h"
+#include "shell/plan_choice.h"
 #include "shell/plan_service.h"
 #include "shell/platform.h"
 #include "shell/splash_controller.h"
@@ -36,10 +37,7 @@ void StartupSequence::connected(ConnectOutcome outcome)
         end();
         return;
     }
-    context.planManager->bind(context.mainView.planBox(), context.identity.boardPlanName);
-
-    context.planManager->addPlanByName(context.identity.planName, context.identity.boardPlanName,
-                                       context.mainView.readFormulaPeriods());
+    registerStartPlans(context, context.mainView.readFormulaPeriods());
     context.planManager->setMaxLines(0);
     context.mainView.openWebPage(context.appInfo.advert1);
     context.drawClock.pollStarted();

@@ -202,6 +202,22 @@ private:
     bool m_closed = false;
 };
 
+// N of a command "cN" (copy the N-th plan printed), 0 for any other command.
+int copiedPlan(const std::string& command)
+{
+    if (command.size() < 2 || command.size() > 4 || command[0] != 'c') {
+        return 0;
+    }
+    int plan = 0;
+    for (std::size_t i = 1; i < command.size(); ++i) {
+        if (command[i] < '0' || command[i] > '9') {
+            return 0;
+        }
+        plan = plan * 10 + (command[i] - '0');
+    }
+    return plan;
+}
+
 void runCommand(const std::string& command, Application& application, ConsoleMainView& view,
                 ConsoleTrendView& trend, bool& quit)
 {
@@ -211,6 +227,10 @@ void runCommand(const std::string& command, Application& application, ConsoleMai
     } else if (command == "r") {
         application.onClearPlans();
     } else if (command == "c") {
+        view.showPlanTab(0);
+        application.onCopy();
+    } else if (const int plan = copiedPlan(command); plan >= 1 && plan <= view.planCount()) {
+        view.showPlanTab(plan - 1);
         application.onCopy();
     } else if (command == "t") {
         trend.requestMissTable();

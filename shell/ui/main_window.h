@@ -20,8 +20,10 @@ class BalloonTip;
 class HistoryList;
 class NumberBadge;
 class PictureButton;
+class PlanChooser;
 class PlanEdit;
 class ToolRow;
+class PlanTabs;
 class WebPane;
 
 // The main window: a borderless 1049 x 782 window with its own title bar,
@@ -57,6 +59,9 @@ public:
     QPoint copyTipPoint() const;
 
     PlanEdit& planEdit() { return *m_planEdit; }
+    PlanChooser& planChooser() { return *m_planChooser; }
+    PlanTabs& planTabs() { return *m_planTabs; }
+    QLabel& planFigures() { return *m_planFigures; }
     HistoryList& historyList() { return *m_history; }
     WebPane& webPane() { return *m_web; }
     BalloonTip& copyTip() { return *m_copyTip; }
@@ -84,6 +89,7 @@ private:
     void buildTopBar();
     void buildLiveDraw();
     void buildPlanArea();
+    void buildPlanChoice();
     void buildHistoryArea();
     QLabel* makeLabel(const char* name, const QRect& geometry, const QString& text, const QFont& font,
                       QWidget* parent = nullptr);
@@ -107,6 +113,9 @@ private:
     PictureButton* m_clearPlans = nullptr;
     PictureButton* m_copy = nullptr;
     BalloonTip* m_copyTip = nullptr;
+    PlanChooser* m_planChooser = nullptr;
+    PlanTabs* m_planTabs = nullptr;
+    QLabel* m_planFigures = nullptr;
     HistoryList* m_history = nullptr;
     WebPane* m_web = nullptr;
     ToolRow* m_tools = nullptr;

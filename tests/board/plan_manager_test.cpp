@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/chance_figures.h"
 #include "board/plan_board.h"
 #include "board/plan_statistics.h"
 #include "board_fixtures.h"
@@ -49,10 +50,71 @@ TEST_F(PlanManagerTest, ShowWritesTheBoxAndMovesTheCaret)
     ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 3));
     manager.show();  // not bound yet: nothing to write
     manager.bind(box, "冠军单双");
-    EXPECT_EQ(manager.planName(), "冠军单双");
+    EXPECT_EQ(manager.shownPlans(), std::vector<std::string>{"冠军单双"});
     manager.show();
     EXPECT_EQ(box.text, planDisplayText(board, "冠军单双"));
     EXPECT_TRUE(box.caretAtEnd);
+}
+
+TEST_F(PlanManagerTest, EachBoundPlanGoesToItsOwnBox)
+{
+    addEveryKind();
+    testing::RecordingPlanBox sums;
+    testing::RecordingPlanBox moved;
+    manager.bind(box, "冠军单双");
+    manager.bind(sums, "冠亚和值大小");
+    history = testing::makeHistory(20, 300);
+    manager.rebuild(2);
+    EXPECT_EQ(box.text, planDisplayText(board, "冠军单双"));
+    EXPECT_EQ(sums.text, planDisplayText(board, "冠亚和值大小"));
+    EXPECT_TRUE(sums.caretAtEnd);
+    // The figures stand beside the text, never inside it.
+    EXPECT_EQ(sums.figures, chanceFiguresText(chanceFigures(*board.planByName("冠亚和值大小"))));
+    EXPECT_NE(box.figures, sums.figures);
+    EXPECT_EQ(box.text.find("随机中奖率"), std::string::npos);
+
+    // Binding a plan again moves it; an unbound plan's box is left alone.
+    manager.bind(moved, "冠亚和值大小");
+    manager.unbind("冠军单双");
+    EXPECT_EQ(manager.shownPlans(), std::vector<std::string>{"冠亚和值大小"});
+    manager.show();
+    EXPECT_EQ(box.texts.size(), 1u);
+    EXPECT_EQ(sums.texts.size(), 1u);
+    EXPECT_EQ(moved.text, planDisplayText(board, "冠亚和值大小"));
+}
+
+TEST_F(PlanManagerTest, APlanAddedLaterCatchesUpWithoutTouchingTheOthers)
+{
+    ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 3));
+    manager.bind(box, "冠军单双");
+    const auto draws = testing::makeHistory(70, 4000, 5);  // newest first
+    history.assign(draws.end() - 40, draws.end());
+    manager.rebuild(3);
+    // Live draws beyond the replay window: the record now reaches further
+    // back than a replay would.
+    for (auto draw = draws.end() - 41;; --draw) {
+        manager.onNewDraw(*draw);
+        history.insert(history.begin(), *draw);
+        if (draw == draws.begin()) {
+            break;
+        }
+    }
+    const std::string before = box.text;
+    const int linesBefore = board.plan(1).lineCount();
+
+    testing::RecordingPlanBox added;
+    ASSERT_TRUE(board.addPlanByName("前2名5*5注", "前2名5*5注", 3));
+    manager.bind(added, "前2名5*5注");
+    manager.catchUp();
+
+    EXPECT_EQ(box.text, before);
+    EXPECT_EQ(board.plan(1).lineCount(), linesBefore);
+    // The new plan has the record a rebuild gives it.
+    PlanBoard fresh(catalogue);
+    ASSERT_TRUE(fresh.addPlanByName("前2名5*5注", "前2名5*5注", 3));
+    PlanManager(fresh, history).rebuild(3);
+    EXPECT_EQ(added.text, planDisplayText(fresh, "前2名5*5注"));
+    EXPECT_NE(added.text.find("等开"), std::string::npos);
 }
 
 TEST_F(PlanManagerTest, RebuildWithOnePeriodGivesALinePerDrawPlusTheOpenOne)
@@ -166,6 +228,7 @@ TEST_F(PlanManagerTest, MissingPlanShowsOnlyTheSummary)
     history = testing::makeHistory(5, 1);
     manager.rebuild(3);
     EXPECT_EQ(box.text, "\r\n\r\n当前计划统计：总计0期，中0期，挂0期，中奖率为0%\r\n彩票有风险，投注需谨慎！");
+    EXPECT_EQ(box.figures, "");
 }
 
 TEST_F(PlanManagerTest, RebuildsOverTheSameHistoryAgree)

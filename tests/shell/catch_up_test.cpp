@@ -105,7 +105,7 @@ protected:
 TEST_F(CatchUpTest, SkippedDrawsAreFetchedAndAppliedInOrder)
 {
     ASSERT_EQ(start(), std::nullopt);
-    ASSERT_EQ(view.box.text, replayText(range(951, 1000)));
+    ASSERT_EQ(view.box().text, replayText(range(951, 1000)));
 
     storeUpTo(1007);
     pollOnce();
@@ -113,11 +113,11 @@ TEST_F(CatchUpTest, SkippedDrawsAreFetchedAndAppliedInOrder)
     EXPECT_EQ(view.currentPeriodLabel, "当前期号：1007");
     EXPECT_EQ(historyPeriods(), range(951, 1007));
     EXPECT_THAT(listedPeriods(), ElementsAreArray(texts(range(951, 1007))));
-    EXPECT_EQ(view.box.text, replayText(range(951, 1007)));
+    EXPECT_EQ(view.box().text, replayText(range(951, 1007)));
 
     storeUpTo(1008);  // and the next one as usual
     pollOnce();
-    EXPECT_EQ(view.box.text, replayText(range(951, 1008)));
+    EXPECT_EQ(view.box().text, replayText(range(951, 1008)));
 }
 
 TEST_F(CatchUpTest, AGapBeyondTheReplayRebuildsFromTheServersNewestDraws)
@@ -134,11 +134,11 @@ TEST_F(CatchUpTest, AGapBeyondTheReplayRebuildsFromTheServersNewestDraws)
         periods.insert(periods.end(), newest.begin(), newest.end());
         return periods;
     }());
-    EXPECT_EQ(view.box.text, replayText(range(1031, 1080)));
+    EXPECT_EQ(view.box().text, replayText(range(1031, 1080)));
 
     storeUpTo(1081);
     pollOnce();
-    EXPECT_EQ(view.box.text, replayText(range(1031, 1081)));
+    EXPECT_EQ(view.box().text, replayText(range(1031, 1081)));
 }
 
 TEST_F(CatchUpTest, SkippedDrawsTheServerLacksRebuildFromWhatItHas)
@@ -148,24 +148,24 @@ TEST_F(CatchUpTest, SkippedDrawsTheServerLacksRebuildFromWhatItHas)
     pollOnce();
 
     EXPECT_EQ(historyPeriods(), range(951, 1005, {1003}));
-    EXPECT_EQ(view.box.text, replayText(range(955, 1005, {1003})));  // the fifty newest held
+    EXPECT_EQ(view.box().text, replayText(range(955, 1005, {1003})));  // the fifty newest held
 }
 
 TEST_F(CatchUpTest, AFailedFetchOfTheSkippedDrawsAppliesNothingAndTriesAgain)
 {
     ASSERT_EQ(start(), std::nullopt);
-    const std::string before = view.box.text;
+    const std::string before = view.box().text;
     storeUpTo(1004);
     const auto store = server.recentDraws;
     server.recentDraws.reset();  // select_draw fails
     pollOnce();
-    EXPECT_EQ(view.box.text, before);
+    EXPECT_EQ(view.box().text, before);
     EXPECT_EQ(historyPeriods(), range(951, 1000));
     EXPECT_EQ(view.currentPeriodLabel, "当前期号：1000");
 
     server.recentDraws = store;
     pollOnce();
-    EXPECT_EQ(view.box.text, replayText(range(951, 1004)));
+    EXPECT_EQ(view.box().text, replayText(range(951, 1004)));
 }
 
 TEST_F(CatchUpTest, ADrawOlderThanTheHistoryOrAlreadyAppliedIsNeverApplied)
@@ -173,7 +173,7 @@ TEST_F(CatchUpTest, ADrawOlderThanTheHistoryOrAlreadyAppliedIsNeverApplied)
     ASSERT_EQ(start(), std::nullopt);
     storeUpTo(1002);
     pollOnce();
-    const std::string applied = view.box.text;
+    const std::string applied = view.box().text;
     const auto rows = view.historyRows.size();
 
     // A server restarted on an older store answers with older draws.
@@ -181,12 +181,12 @@ TEST_F(CatchUpTest, ADrawOlderThanTheHistoryOrAlreadyAppliedIsNeverApplied)
         storeUpTo(period);
         pollOnce();
         EXPECT_EQ(view.currentPeriodLabel, "当前期号：" + std::to_string(period));
-        EXPECT_EQ(view.box.text, applied) << period;
+        EXPECT_EQ(view.box().text, applied) << period;
         EXPECT_EQ(view.historyRows.size(), rows) << period;
     }
     storeUpTo(1002);
     pollOnce();
-    EXPECT_EQ(view.box.text, applied);
+    EXPECT_EQ(view.box().text, applied);
     EXPECT_EQ(historyPeriods(), range(951, 1002));
 }
 

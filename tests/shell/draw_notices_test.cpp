@@ -175,7 +175,7 @@ TEST_F(DrawNoticesTest, ClosedLinesAreToldAsThePlanTextWritesThem)
         std::istringstream lines(notices.messages.back().second);
         int count = 0;
         for (std::string line; std::getline(lines, line); ++count) {
-            EXPECT_NE(view.box.text.find(line + "\r\n"), std::string::npos) << line;
+            EXPECT_NE(view.box().text.find(line + "\r\n"), std::string::npos) << line;
             EXPECT_TRUE(line.ends_with("期→中") || line.ends_with("期→无")) << line;
         }
         EXPECT_EQ(count, closedNow) << period;

@@ -212,7 +212,7 @@ TEST(EndToEnd, ConsoleFollowsTheDrawsOfARealServer)
                     {"VELMORA_SERVER_URL=http://127.0.0.1:" + std::to_string(port) + "/"});
 
     const bool started = velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
-        return text.find("历史开奖（50期") != std::string::npos && text.find("—— 计划 ——") != std::string::npos;
+        return text.find("历史开奖（50期") != std::string::npos && text.find("—— 冠军单双 ——") != std::string::npos;
     });
     EXPECT_TRUE(started) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
     EXPECT_NE(velmora.text().find("正在连接服务器……"), std::string::npos);
@@ -302,7 +302,7 @@ std::vector<long long> listedPeriods(const std::string& text)
 // The last plan text the console printed, with its own line ends.
 std::string lastPlanText(const std::string& text)
 {
-    const std::string heading = "—— 计划 ——\n";
+    const std::string heading = "—— 冠军单双 ——\n";
     const std::string warning = "彩票有风险，投注需谨慎！";
     const auto start = text.rfind(heading);
     if (start == std::string::npos) {
@@ -329,7 +329,7 @@ TEST(EndToEnd, TheLiveRecordIsTheRecordOfEveryDrawInOrder)
     Process velmora({VELMORA_PROGRAM, "--console"}, folder.path(), folder.path() / "velmora.log",
                     {"VELMORA_SERVER_URL=" + server.url()});
     ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
-        return text.find("—— 计划 ——") != std::string::npos;
+        return text.find("—— 冠军单双 ——") != std::string::npos;
     })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
     velmora.readUntil(Clock::now() + 40s, [](const std::string&) { return false; });
     velmora.write("q\n");
@@ -372,7 +372,7 @@ TEST(EndToEnd, WithoutADisplayTheProgramRunsOnTheTerminal)
         Process velmora({VELMORA_PROGRAM}, folder.path(), folder.path() / "velmora.log", environment,
                         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
         ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
-            return text.find("—— 计划 ——") != std::string::npos;
+            return text.find("—— 冠军单双 ——") != std::string::npos;
         })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
         velmora.write("q\n");
         EXPECT_EQ(velmora.wait(10s), 0) << c.said;
@@ -407,6 +407,32 @@ TEST(EndToEnd, TheKeyTPrintsTheChampionsMissTableOverTheNewest200Draws)
     server.stop();
 }
 
+TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers()) << readFileBytes(folder.path() / "server.log");
+
+    Process velmora({VELMORA_PROGRAM, "--console", "--plan", "冠亚和值大小", "--plan", "前2名5*5注"}, folder.path(),
+                    folder.path() / "velmora.log", {"VELMORA_SERVER_URL=" + server.url()});
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+        return text.find("—— 冠亚和值大小 ——\n") != std::string::npos
+            && text.find("—— 前2名5*5注 ——\n") != std::string::npos && text.find("命令：") != std::string::npos;
+    })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+    EXPECT_EQ(velmora.text().find("—— 冠军单双 ——"), std::string::npos) << velmora.text();
+    // Each plan's figures against chance follow its text.
+    const std::string& text = velmora.text();
+    const auto sums = text.find("—— 冠亚和值大小 ——\n");
+    const auto figures = text.find("\n\n已结束", text.find("彩票有风险，投注需谨慎！", sums));
+    ASSERT_NE(figures, std::string::npos) << text;
+    EXPECT_LT(figures, text.find("—— 前2名5*5注 ——\n", sums)) << text;
+    EXPECT_NE(text.find("随机中奖率", figures), std::string::npos) << text;
+    EXPECT_NE(velmora.text().find("c2 复制第二个"), std::string::npos) << velmora.text();
+    velmora.write("q\n");
+    EXPECT_EQ(velmora.wait(10s), 0);
+    server.stop();
+}
+
 TEST(EndToEnd, OptionsTheProgramDoesNotKnowAreRefused)
 {
     TempDir folder;
@@ -415,6 +441,12 @@ TEST(EndToEnd, OptionsTheProgramDoesNotKnowAreRefused)
     const std::string errors = readFileBytes(folder.path() / "bogus.log");
     EXPECT_NE(errors.find("unknown option: --bogus"), std::string::npos) << errors;
     EXPECT_NE(errors.find("usage: velmora"), std::string::npos) << errors;
+
+    Process plan({VELMORA_PROGRAM, "--console", "--plan", "冠军五胆"}, folder.path(), folder.path() / "plan.log");
+    EXPECT_EQ(plan.wait(10s), 2);
+    const std::string planErrors = readFileBytes(folder.path() / "plan.log");
+    EXPECT_NE(planErrors.find("unknown plan name: 冠军五胆"), std::string::npos) << planErrors;
+    EXPECT_NE(planErrors.find("可用的计划名称："), std::string::npos) << planErrors;
 
     Process help({VELMORA_PROGRAM, "--help"}, folder.path(), folder.path() / "help.log");
     ASSERT_TRUE(help.readUntil(Clock::now() + 10s, [](const std::string& text) {

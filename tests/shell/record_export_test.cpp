@@ -177,53 +177,82 @@ protected:
         refresh();
     }
 
-    // Exports the history and runs the replay command its message names.
-    std::string replayExport()
+    // Exports the history and runs the replay commands its message names, one
+    // for each plan: their outputs, in order.
+    std::vector<std::string> replayExport()
     {
         saveDialog.answer = pathText(target());
         dialogs.messages.clear();
         application().onExportHistory();
         EXPECT_EQ(dialogs.messages.size(), 1u);
+        std::vector<std::string> outputs;
         if (dialogs.messages.empty()) {
-            return {};
+            return outputs;
         }
-        const std::string& message = dialogs.messages.back();
         const std::string program = "velmora-backtest ";
-        const std::size_t command = message.rfind("\r\n" + program);
-        EXPECT_NE(command, std::string::npos) << message;
-        if (command == std::string::npos) {
-            return {};
-        }
-        const std::string arguments = message.substr(command + 2 + program.size());
-        const std::string shellCommand = std::string(VELMORA_BACKTEST_PROGRAM) + " " + arguments;
-        std::string output;
-        if (FILE* pipe = ::popen(shellCommand.c_str(), "r")) {
-            char chunk[4096];
-            for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-                output.append(chunk, got);
+        std::istringstream lines(dialogs.messages.back());
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
             }
-            EXPECT_EQ(::pclose(pipe), 0) << shellCommand;
+            if (!line.starts_with(program)) {
+                continue;
+            }
+            const std::string command = std::string(VELMORA_BACKTEST_PROGRAM) + " " + line.substr(program.size());
+            std::string output;
+            if (FILE* pipe = ::popen(command.c_str(), "r")) {
+                char chunk[4096];
+                for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+                    output.append(chunk, got);
+                }
+                EXPECT_EQ(::pclose(pipe), 0) << command;
+            }
+            outputs.push_back(output);
         }
-        return output;
+        return outputs;
+    }
+
+    std::vector<std::string> shownTexts()
+    {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < view.tabs.size(); ++i) {
+            texts.push_back(view.box(static_cast<int>(i)).text);
+        }
+        return texts;
     }
 };
 
 TEST_F(ExportRoundTripTest, TheReplayGivesThePlanTextShown)
 {
     startProgram();
-    EXPECT_EQ(replayExport(), view.box.text);
+    EXPECT_EQ(replayExport(), shownTexts());
 
     drawArrives(1001);
     drawArrives(1003);
-    EXPECT_EQ(replayExport(), view.box.text);
+    EXPECT_EQ(replayExport(), shownTexts());
 
     // Two periods, rebuilt over the newest 50 of 53 draws, then one more.
     view.selectFormulaPeriodsIndex(1);
     application().onPeriodsSwitch();
     drawArrives(1004);
-    const std::string replayed = replayExport();
-    EXPECT_EQ(replayed, view.box.text);
+    EXPECT_EQ(replayExport(), shownTexts());
     EXPECT_THAT(dialogs.messages.back(), HasSubstr("--periods 2 --window 51 "));
+}
+
+TEST_F(ExportRoundTripTest, APlanAddedLaterIsReplayedOverItsOwnDraws)
+{
+    startProgram();
+    drawArrives(1001);
+    drawArrives(1002);
+    application().onAddPlan("冠军大小");
+    ASSERT_EQ(view.tabs.size(), 2u);
+    drawArrives(1003);
+
+    const std::vector<std::string> replayed = replayExport();
+
+    EXPECT_EQ(replayed, shownTexts());
+    EXPECT_THAT(dialogs.messages.back(), HasSubstr("--plan 冠军单双 --periods 3 --window 53 "));
+    EXPECT_THAT(dialogs.messages.back(), HasSubstr("--plan 冠军大小 --periods 3 --window 51 "));
 }
 
 TEST_F(ExportRoundTripTest, PlanRecordsHoldEveryLine)

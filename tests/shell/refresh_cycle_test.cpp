@@ -64,7 +64,7 @@ TEST_F(RefreshCycleTest, ANewDrawIsShownAppliedAndListed)
     EXPECT_EQ(context().drawHistory.front(), makeDraw(1001));
     EXPECT_EQ(view.historyRows.size(), rowsBefore + 1);
     EXPECT_EQ(view.historyRows.front(), std::make_pair(std::string("1001"), makeDraw(1001).numbers));
-    EXPECT_EQ(view.box.text, "plan after 1001");
+    EXPECT_EQ(view.box().text, "plan after 1001");
 
     refresh();  // back to counting towards 1002
     EXPECT_EQ(view.countdownText, "04：59");
@@ -87,7 +87,7 @@ TEST_F(MissedFirstPollTest, ADrawAlreadyInTheHistoryIsShownButNotAppliedTwice)
     EXPECT_THAT(plans.appliedDraws, IsEmpty());
     EXPECT_EQ(context().drawHistory.size(), 50u);
     EXPECT_EQ(view.historyRows.size(), rowsBefore);
-    EXPECT_EQ(view.box.text, "plan rebuilt with 3");
+    EXPECT_EQ(view.box().text, "plan rebuilt with 3");
 
     refresh();  // the countdown runs towards 1001 again
     EXPECT_EQ(view.countdownText, "04：54");

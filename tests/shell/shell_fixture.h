@@ -64,6 +64,9 @@ protected:
             }
             return std::make_unique<ForwardingPlanService>(plans);
         };
+        if (adjustEnvironment) {
+            adjustEnvironment(result);
+        }
         return result;
     }
 
@@ -111,6 +114,8 @@ protected:
     // fakes above.
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
     std::function<std::unique_ptr<PlanService>(MessageSink&, const std::vector<DrawRecord>&)> makePlanService;
+    // When set, changes the environment before the application gets it.
+    std::function<void(AppEnvironment&)> adjustEnvironment;
     TempDir folder;
     std::filesystem::path programFolder = folder.path();
     std::vector<unsigned char> updaterBytes{'#', '!', 'u', 'p', 'd'};

@@ -56,7 +56,7 @@ protected:
 TEST_F(TrendControllerTest, OpeningFetchesTheLongerHistoryAndLeavesThePlansHistoryAlone)
 {
     startProgram();
-    const std::string planText = view.box.text;
+    const std::string planText = view.box().text;
     EXPECT_EQ(trend.shows, 0);
 
     open();
@@ -73,7 +73,7 @@ TEST_F(TrendControllerTest, OpeningFetchesTheLongerHistoryAndLeavesThePlansHisto
 
     EXPECT_EQ(context().drawHistory.size(), 50u);
     EXPECT_EQ(context().drawHistory.back().period, "951");
-    EXPECT_EQ(view.box.text, planText);
+    EXPECT_EQ(view.box().text, planText);
     EXPECT_EQ(plans.rebuilds.size(), 1u);
 }
 

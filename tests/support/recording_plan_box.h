@@ -16,8 +16,10 @@ public:
         caretAtEnd = false;
     }
     void moveCaretToEnd() override { caretAtEnd = true; }
+    void setFiguresText(const std::string& value) override { figures = value; }
 
     std::string text;
+    std::string figures;
     std::vector<std::string> texts;
     bool caretAtEnd = false;
 };

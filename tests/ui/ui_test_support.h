@@ -55,6 +55,8 @@ public:
     void onClearPlans() override { ++clearPlans; }
     void onExportHistory() override { ++historyExports; }
     void onExportPlans() override { ++planExports; }
+    void onAddPlan(const std::string& name) override { addedPlans.push_back(name); }
+    void onRemovePlan(int index) override { removedTabs.push_back(index); }
     bool onWebNavigation(const std::string& url) override
     {
         navigations.push_back(url);
@@ -68,6 +70,8 @@ public:
     int historyExports = 0;
     int planExports = 0;
     std::vector<std::string> navigations;
+    std::vector<std::string> addedPlans;
+    std::vector<int> removedTabs;
     bool startupComplete = false;
     std::function<void()> copyAction;
 };

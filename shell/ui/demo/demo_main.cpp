@@ -1,6 +1,7 @@
-// velmora-ui-demo [--pictures DIR]: the program with its windows over a
-// made-up server inside the process. With --pictures it saves splash.png,
-// main-window-preview.png and trend-view.png into DIR and ends.
+// velmora-ui-demo [--pictures DIR] [--plan NAME]...: the program with its
+// windows over a made-up server inside the process. With --pictures it saves
+// splash.png, main-window-preview.png and trend-view.png into DIR and ends;
+// --plan chooses the plans as the program's own option does.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "shell/app_environment.h"
 #include "shell/application.h"
@@ -38,9 +41,12 @@ void savePicture(const QString& directory, const char* objectName, const QString
 int main(int argc, char** argv)
 {
     std::optional<QString> pictures;
+    std::vector<std::string> plans;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--pictures") == 0)
             pictures = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--plan") == 0)
+            plans.emplace_back(argv[i + 1]);
     }
     velmora::NativeProcessLauncher launcher;
     velmora::NativeSystemClock clock;
@@ -49,6 +55,7 @@ int main(int argc, char** argv)
         // Settings and the updater stay out of the working directory.
         environment.workingDirectory = std::filesystem::temp_directory_path();
         environment.updaterBytes = {};
+        environment.chosenPlans = plans;
         const std::string advert = velmora::ui::demoAdvertPage();
         environment.makeServerAccess = [advert] {
             return std::make_unique<velmora::ui::DemoServer>(advert, std::chrono::milliseconds(1400));
