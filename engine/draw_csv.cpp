@@ -7,6 +7,8 @@
 #include <iterator>
 #include <limits>
 
+#include "base/csv_field.h"
+
 namespace velmora {
 namespace {
 
@@ -47,22 +49,6 @@ bool parseSeedBase(std::string_view text, std::int32_t& value)
     }
     value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
     return true;
-}
-
-std::string quoted(const std::string& field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        return field;
-    }
-    std::string out = "\"";
-    for (char c : field) {
-        if (c == '"') {
-            out.push_back('"');
-        }
-        out.push_back(c);
-    }
-    out.push_back('"');
-    return out;
 }
 
 }  // namespace
@@ -452,8 +438,8 @@ DrawCsvContent readDrawCsv(std::istream& in)
 
 std::string drawCsvRecord(const DrawRecord& draw)
 {
-    return quoted(draw.tag) + ',' + quoted(draw.period) + ',' + quoted(draw.drawTime) + ',' + quoted(draw.numbers)
-        + ',' + std::to_string(draw.seedBase);
+    return csvField(draw.tag) + ',' + csvField(draw.period) + ',' + csvField(draw.drawTime) + ','
+        + csvField(draw.numbers) + ',' + std::to_string(draw.seedBase);
 }
 
 }  // namespace velmora

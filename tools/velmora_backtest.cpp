@@ -22,6 +22,7 @@
 
 #include <json/json.h>
 
+#include "base/csv_field.h"
 #include "base/text_value.h"
 #include "board/chance_figures.h"
 #include "board/plan.h"
@@ -419,23 +420,6 @@ void writeJsonDocument(BufferedOut& out, JsonTexts& json, const PlanResult& resu
         ++index;
     }
     out << (index == 0 ? "]}" : "\n]}");
-}
-
-// RFC 4180: fields with a comma, quote or line end are quoted, quotes doubled.
-void appendCsvField(std::string& out, std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (char c : field) {
-        if (c == '"') {
-            out += '"';
-        }
-        out += c;
-    }
-    out += '"';
 }
 
 bool writeCsv(const std::string& path, const std::vector<PlanResult>& results, std::string& reason)
