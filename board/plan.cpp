@@ -4,6 +4,19 @@
 
 namespace velmora {
 
+const char* lineStateName(LineState state)
+{
+    switch (state) {
+    case LineState::hit:
+        return "hit";
+    case LineState::missed:
+        return "missed";
+    case LineState::waiting:
+        break;
+    }
+    return "waiting";
+}
+
 Plan::Plan() = default;
 Plan::~Plan() = default;
 Plan::Plan(Plan&& other) noexcept = default;

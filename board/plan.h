@@ -19,6 +19,10 @@ enum class LineState : std::int32_t {
     hit = 2,      // a draw of the window verified the prediction
 };
 
+// "waiting", "missed" or "hit": a line's state where files and documents
+// name it.
+const char* lineStateName(LineState state);
+
 // One prediction and the window of consecutive periods it stays in play.
 // Periods are held as their values: the board makes every period it stores
 // from a value, and the plan text writes them in plain decimal. Long

@@ -287,19 +287,6 @@ std::string tableText(const std::vector<PlanResult>& results)
     return text;
 }
 
-const char* stateText(LineState state)
-{
-    switch (state) {
-    case LineState::hit:
-        return "hit";
-    case LineState::missed:
-        return "missed";
-    case LineState::waiting:
-        break;
-    }
-    return "waiting";
-}
-
 // Output gathered in one buffer and handed on a megabyte at a time.
 class BufferedOut {
 public:
@@ -407,8 +394,8 @@ void writeJsonDocument(BufferedOut& out, JsonTexts& json, const PlanResult& resu
     const std::string state = ',' + json.text("state") + ':';
     const std::string checked = ',' + json.text("checked") + ":\"";
     const std::string chance = "\"," + json.text("chance") + ':';
-    const std::string states[] = {json.text(stateText(LineState::waiting)), json.text(stateText(LineState::missed)),
-        json.text(stateText(LineState::hit))};
+    const std::string states[] = {json.text(lineStateName(LineState::waiting)),
+        json.text(lineStateName(LineState::missed)), json.text(lineStateName(LineState::hit))};
     std::size_t index = 0;
     for (const PlanLine& line : result.plan->lines) {
         out << (index == 0 ? "\n" : ",\n") << start << line.startPeriod << end << line.endPeriod << prediction
@@ -444,7 +431,7 @@ bool writeCsv(const std::string& path, const std::vector<PlanResult>& results, s
                 prediction.clear();
                 appendCsvField(prediction, line.prediction);
                 out << name << ',' << std::int64_t(result.plan->periods) << ',' << line.startPeriod << ','
-                    << line.endPeriod << ',' << prediction << ',' << stateText(line.state) << ',';
+                    << line.endPeriod << ',' << prediction << ',' << lineStateName(line.state) << ',';
                 if (line.checkedPeriod) {
                     out << *line.checkedPeriod;
                 }
