@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/csv_field.h"
 #include "base/text_value.h"
 #include "board/plan.h"
 #include "engine/draw_csv.h"
@@ -20,34 +21,6 @@ namespace velmora {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
-const char* stateField(LineState state)
-{
-    switch (state) {
-    case LineState::hit:
-        return "hit";
-    case LineState::missed:
-        return "missed";
-    case LineState::waiting:
-        break;
-    }
-    return "waiting";
-}
 
 // A path as the user would type it in a shell.
 std::string shellWord(const std::string& text)
@@ -109,7 +82,7 @@ std::string planRecordsCsv(const PlanService& plans)
             text += std::to_string(line.startPeriod) + ",";
             text += std::to_string(line.endPeriod) + ",";
             text += csvField(line.prediction) + ",";
-            text += stateField(line.state);
+            text += lineStateName(line.state);
             text += ",";
             if (line.checkedPeriod) {
                 text += std::to_string(*line.checkedPeriod);
