@@ -8,7 +8,8 @@
 // program); a detached watcher, connected to the display before the program
 // starts, writes to FILE one line per top-level map:
 //   map MS WxH
-// and finally one of
+// after a first line "exec T0" (T0: the start on the monotonic clock, in ms,
+// to line up with other timestamps), and finally one of
 //   target MS        a window of the wanted size was mapped MS after exec
 //   timeout          none within the time limit
 //   gone             the program ended first
@@ -70,6 +71,7 @@ int watch(xcb_connection_t* conn, int startPipe, pid_t program, unsigned wantW, 
         std::fprintf(out, "exec-failed\n");
         return 1;
     }
+    std::fprintf(out, "exec %.1f\n", t0);
     const int xfd = xcb_get_file_descriptor(conn);
     bool pipeOpen = true;
     for (;;) {
