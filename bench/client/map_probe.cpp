@@ -11,6 +11,10 @@
 // after a first line "exec T0" (T0: the start on the monotonic clock, in ms,
 // to line up with other timestamps), and finally one of
 //   target MS        a window of the wanted size was mapped MS after exec
+//   cpu MAIN WAIT ALL    followed by, at that moment, the CPU time of the
+//                    program's main thread, the time that thread waited for
+//                    a CPU (run queue), and the CPU time of all its live
+//                    threads, in ms (from /proc/PID/task/*/schedstat)
 //   timeout          none within the time limit
 //   gone             the program ended first
 //   exec-failed      the program could not be started
@@ -25,6 +29,7 @@
 #include <ctime>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,6 +68,41 @@ bool alive(pid_t pid)
     return close && close[1] == ' ' && close[2] != 'Z' && close[2] != 'X';
 }
 
+// Nanoseconds on a CPU and waiting for one, from a schedstat file.
+bool readSchedstat(const std::string& path, double& runNs, double& waitNs)
+{
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return false;
+    unsigned long long run = 0;
+    unsigned long long wait = 0;
+    const bool ok = std::fscanf(f, "%llu %llu", &run, &wait) == 2;
+    std::fclose(f);
+    runNs = double(run);
+    waitNs = double(wait);
+    return ok;
+}
+
+void writeCpu(FILE* out, pid_t program)
+{
+    const std::string tasks = "/proc/" + std::to_string(program) + "/task/";
+    double mainRun = 0;
+    double mainWait = 0;
+    if (!readSchedstat(tasks + std::to_string(program) + "/schedstat", mainRun, mainWait))
+        return;
+    double all = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            double run = 0;
+            double wait = 0;
+            if (entry->d_name[0] != '.' && readSchedstat(tasks + entry->d_name + "/schedstat", run, wait))
+                all += run;
+        }
+        closedir(dir);
+    }
+    std::fprintf(out, "cpu %.1f %.1f %.1f\n", mainRun / 1e6, mainWait / 1e6, all / 1e6);
+}
+
 int watch(xcb_connection_t* conn, int startPipe, pid_t program, unsigned wantW, unsigned wantH, double timeoutMs,
           FILE* out)
 {
@@ -88,6 +128,7 @@ int watch(xcb_connection_t* conn, int startPipe, pid_t program, unsigned wantW, 
                     std::free(geo);
                     if (hit) {
                         std::fprintf(out, "target %.1f\n", at);
+                        writeCpu(out, program);
                         std::free(event);
                         return 0;
                     }

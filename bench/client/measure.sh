@@ -9,7 +9,9 @@
 #       turn, ROUNDS rounds with the order rotated each round:
 #         start-up   process start to the main window mapped (for velmora the
 #                    main window with the plan, after the splash), from the
-#                    X server's MapNotify events (map_probe);
+#                    X server's MapNotify events (map_probe); beside it the
+#                    CPU time the main thread used until then and the time
+#                    it waited for a CPU (high when the machine is busy);
 #         idle CPU   CPU seconds per minute of the main process and of its
 #                    whole process tree, over IDLE seconds starting SETTLE
 #                    seconds after the map;
@@ -18,7 +20,8 @@
 #       Prints every run, the medians and the ratios with the targets, and
 #       exits non-zero when a target is missed.
 #       Environment: ROUNDS (3), SETTLE (10), IDLE (60), WARMUP (1: one
-#       untimed start of each program first).
+#       untimed start of each program first), WEB_PAGE (the page of
+#       bench_web_window; default the server page velmora's pane shows).
 #
 #   bench/client/measure.sh --day [MINUTES] [BUILD_DIR]
 #       Memory over a day of draws: velmora-server --interval 1 for MINUTES
@@ -202,7 +205,7 @@ launch() {
         -- "$velmora_bin") >"$work/$name.log" 2>&1 &
       ;;
     web)
-      (cd "$cwd" && exec "$probe_bin" --size $main_size --out "$work/probe" -- "$web_bin" "$page_url") \
+      (cd "$cwd" && exec "$probe_bin" --size $main_size --out "$work/probe" -- "$web_bin" "${WEB_PAGE:-$page_url}") \
         >"$work/$name.log" 2>&1 &
       ;;
     bare)
@@ -224,6 +227,13 @@ launch() {
       ;;
   esac
   splash_ms=$(awk -v s=$splash_size '$1 == "map" && $3 == s { print $2; exit }' "$work/probe")
+  local cpu=
+  for _ in $(seq 20); do
+    cpu=$(grep '^cpu ' "$work/probe" || true)
+    [ -n "$cpu" ] && break
+    sleep 0.05
+  done
+  read -r _ start_cpu_ms start_wait_ms _ <<<"${cpu:-cpu - - -}"
 }
 
 median() {
@@ -247,10 +257,11 @@ compare() {
 
   local names=(velmora web bare)
   declare -A label=([velmora]=velmora [web]="web window" [bare]="bare window")
-  declare -A start splash main_cpu tree_cpu rss pss
+  declare -A start splash start_cpu start_wait main_cpu tree_cpu rss pss
 
   echo "client bench: $(nproc) cores, display $DISPLAY, server $server_url"
   echo "$rounds rounds; idle CPU over ${idle} s from ${settle} s after the map; load average at start $(load_average)"
+  echo "CPU ms and runq ms: the main thread's CPU time, and its time waiting for a CPU, until the main window was mapped"
   echo
 
   if [ "$warmup" = 1 ]; then
@@ -260,8 +271,9 @@ compare() {
     done
   fi
 
-  printf '%-6s %-12s %10s %10s %14s %14s %10s %10s  %s\n' round program "start ms" "splash ms" \
-    "main CPU s/min" "tree CPU s/min" "RSS MB" "tree PSS MB" "load average"
+  local row='%-6s %-12s %9s %10s %9s %8s %15s %15s %8s %12s  %s\n'
+  printf "$row" round program "start ms" "splash ms" "CPU ms" "runq ms" "idle main s/min" "idle tree s/min" \
+    "RSS MB" "tree PSS MB" "load average"
   local round i name load before after main_delta tree_delta mem
   for round in $(seq "$rounds"); do
     for i in 0 1 2; do
@@ -279,25 +291,28 @@ compare() {
                  printf "%.3f %.3f\n", (y[1] - x[1]) / hz * 60 / s, (y[2] - x[2]) / hz * 60 / s }')
       start[$name]+=" $start_ms"
       splash[$name]+=" $splash_ms"
+      start_cpu[$name]+=" $start_cpu_ms"
+      start_wait[$name]+=" $start_wait_ms"
       main_cpu[$name]+=" $main_delta"
       tree_cpu[$name]+=" $tree_delta"
       rss[$name]+=" $(awk -v k="${mem% *}" 'BEGIN { printf "%.1f", k / 1024 }')"
       pss[$name]+=" $(awk -v k="${mem#* }" 'BEGIN { printf "%.1f", k / 1024 }')"
-      printf '%-6s %-12s %10s %10s %14s %14s %10s %10s  %s\n' "$round" "${label[$name]}" "$start_ms" \
-        "${splash_ms:--}" "$main_delta" "$tree_delta" "${rss[$name]##* }" "${pss[$name]##* }" "$load"
+      printf "$row" "$round" "${label[$name]}" "$start_ms" "${splash_ms:--}" "$start_cpu_ms" "$start_wait_ms" \
+        "$main_delta" "$tree_delta" "${rss[$name]##* }" "${pss[$name]##* }" "$load"
     done
   done
 
   echo
   echo "medians of $rounds rounds:"
-  declare -A m_start m_main m_tree
+  declare -A m_start m_start_cpu m_main m_tree
   for name in "${names[@]}"; do
     m_start[$name]=$(median "${start[$name]}")
+    m_start_cpu[$name]=$(median "${start_cpu[$name]}")
     m_main[$name]=$(median "${main_cpu[$name]}")
     m_tree[$name]=$(median "${tree_cpu[$name]}")
-    printf '%-6s %-12s %10s %10s %14s %14s %10s %10s\n' "" "${label[$name]}" "${m_start[$name]}" \
-      "$(median "${splash[$name]}")" "${m_main[$name]}" "${m_tree[$name]}" "$(median "${rss[$name]}")" \
-      "$(median "${pss[$name]}")"
+    printf "$row" "" "${label[$name]}" "${m_start[$name]}" "$(median "${splash[$name]}")" "${m_start_cpu[$name]}" \
+      "$(median "${start_wait[$name]}")" "${m_main[$name]}" "${m_tree[$name]}" "$(median "${rss[$name]}")" \
+      "$(median "${pss[$name]}")" ""
   done
 
   echo
@@ -311,6 +326,7 @@ compare() {
   awk -v r="$r" 'BEGIN { exit !(r != "-" && r <= 1.2) }' || { verdict="ABOVE TARGET"; status=1; }
   echo "velmora : web window  main CPU      $r  ($verdict: <= 1.20)"
   echo "velmora : web window  tree CPU      $(ratio "${m_tree[velmora]}" "${m_tree[web]}")"
+  echo "velmora : web window  start-up CPU  $(ratio "${m_start_cpu[velmora]}" "${m_start_cpu[web]}")  (main thread)"
   echo "velmora : bare window start-up      $(ratio "${m_start[velmora]}" "${m_start[bare]}")"
   echo "velmora : bare window main CPU      $(ratio "${m_main[velmora]}" "${m_main[bare]}")"
   echo "load average at end $(load_average)"
