@@ -15,8 +15,9 @@
 #         idle CPU   CPU seconds per minute of the main process and of its
 #                    whole process tree, over IDLE seconds starting SETTLE
 #                    seconds after the map;
-#         memory     resident memory of the main process (RSS) and
-#                    proportional memory of the whole tree (PSS) at the end.
+#         memory     at the end: resident memory of the main process (RSS),
+#                    and of the whole tree its proportional (PSS) and
+#                    private (USS) memory.
 #       Prints every run, the medians and the ratios with the targets, and
 #       exits non-zero when a target is missed.
 #       Environment: ROUNDS (3), SETTLE (10), IDLE (60), WARMUP (1: one
@@ -116,16 +117,21 @@ cpu_ticks() {
   echo "$main_own $tree"
 }
 
-# "RSS PSS" in kB: the main process's resident set, the tree's proportional
-# set (shared pages divided among the processes that map them).
+# "RSS PSS USS" in kB: the main process's resident set; the tree's
+# proportional set (shared pages divided among all the processes on the
+# machine that map them, so other programs using the same libraries lower
+# it) and the tree's private pages (what only the tree holds; a leak shows
+# here).
 memory_kb() {
-  local rss pss=0 pid value
+  local rss pid pss=0 uss=0 values
   rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0)
   for pid in $(tree_pids "$1"); do
-    value=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)
-    pss=$((pss + ${value:-0}))
+    values=$(awk '/^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { u += $2 } END { print p + 0, u + 0 }' \
+      "/proc/$pid/smaps_rollup" 2>/dev/null || echo "0 0")
+    pss=$((pss + ${values% *}))
+    uss=$((uss + ${values#* }))
   done
-  echo "${rss:-0} $pss"
+  echo "${rss:-0} $pss $uss"
 }
 
 load_average() {
@@ -183,7 +189,7 @@ start_server() {
   "$server_bin" --db "$work/draws.sqlite" --listen 127.0.0.1:0 --interval "$1" 2>"$work/server.log" &
   server_pid=$!
   for _ in $(seq 100); do
-    port=$(sed -n 's|.*serving http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/server.log" | head -1)
+    port=$(sed -n 's|.*serving http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/server.log" 2>/dev/null | head -1)
     [ -n "$port" ] && break
     sleep 0.1
   done
@@ -257,11 +263,12 @@ compare() {
 
   local names=(velmora web bare)
   declare -A label=([velmora]=velmora [web]="web window" [bare]="bare window")
-  declare -A start splash start_cpu start_wait main_cpu tree_cpu rss pss
+  declare -A start splash start_cpu start_wait main_cpu tree_cpu rss pss uss
 
   echo "client bench: $(nproc) cores, display $DISPLAY, server $server_url"
   echo "$rounds rounds; idle CPU over ${idle} s from ${settle} s after the map; load average at start $(load_average)"
-  echo "CPU ms and runq ms: the main thread's CPU time, and its time waiting for a CPU, until the main window was mapped"
+  echo "CPU ms, runq ms: the main thread's CPU time, and its time waiting for a CPU, until the main window was mapped"
+  echo "idle: CPU seconds per minute of the main process and of its whole tree; RSS: main process; PSS, USS: whole tree"
   echo
 
   if [ "$warmup" = 1 ]; then
@@ -271,9 +278,9 @@ compare() {
     done
   fi
 
-  local row='%-6s %-12s %9s %10s %9s %8s %15s %15s %8s %12s  %s\n'
+  local row='%-6s %-12s %9s %10s %7s %8s %15s %15s %7s %9s %9s  %s\n' rss_kb pss_kb uss_kb
   printf "$row" round program "start ms" "splash ms" "CPU ms" "runq ms" "idle main s/min" "idle tree s/min" \
-    "RSS MB" "tree PSS MB" "load average"
+    "RSS MB" "PSS MB" "USS MB" "load average"
   local round i name load before after main_delta tree_delta mem
   for round in $(seq "$rounds"); do
     for i in 0 1 2; do
@@ -295,10 +302,12 @@ compare() {
       start_wait[$name]+=" $start_wait_ms"
       main_cpu[$name]+=" $main_delta"
       tree_cpu[$name]+=" $tree_delta"
-      rss[$name]+=" $(awk -v k="${mem% *}" 'BEGIN { printf "%.1f", k / 1024 }')"
-      pss[$name]+=" $(awk -v k="${mem#* }" 'BEGIN { printf "%.1f", k / 1024 }')"
+      read -r rss_kb pss_kb uss_kb <<<"$mem"
+      rss[$name]+=" $(awk -v k="$rss_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
+      pss[$name]+=" $(awk -v k="$pss_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
+      uss[$name]+=" $(awk -v k="$uss_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
       printf "$row" "$round" "${label[$name]}" "$start_ms" "${splash_ms:--}" "$start_cpu_ms" "$start_wait_ms" \
-        "$main_delta" "$tree_delta" "${rss[$name]##* }" "${pss[$name]##* }" "$load"
+        "$main_delta" "$tree_delta" "${rss[$name]##* }" "${pss[$name]##* }" "${uss[$name]##* }" "$load"
     done
   done
 
@@ -312,7 +321,7 @@ compare() {
     m_tree[$name]=$(median "${tree_cpu[$name]}")
     printf "$row" "" "${label[$name]}" "${m_start[$name]}" "$(median "${splash[$name]}")" "${m_start_cpu[$name]}" \
       "$(median "${start_wait[$name]}")" "${m_main[$name]}" "${m_tree[$name]}" "$(median "${rss[$name]}")" \
-      "$(median "${pss[$name]}")" ""
+      "$(median "${pss[$name]}")" "$(median "${uss[$name]}")" ""
   done
 
   echo
@@ -343,10 +352,13 @@ day() {
   launch velmora
   echo "main window mapped after $start_ms ms"
   echo
-  printf '%8s %10s %8s %10s %12s %10s  %s\n' "minute" period draws "RSS MB" "tree PSS MB" "CPU s" "load average"
+  printf '%8s %10s %8s %10s %12s %12s %10s  %s\n' "minute" period draws "RSS MB" "tree USS MB" "tree PSS MB" \
+    "CPU s" "load average"
+  # draws: published since the first sample; CPU s: velmora's main process
   t0=$(date +%s)
   first_period=$(curl -sf "${server_url}newphase")
-  local warm_rss= warm_pss= warm_period= last_rss last_pss
+  local samples=$work/day-samples rss_kb pss_kb uss_kb
+  : >"$samples"
   period=$first_period
   while :; do
     now=$(date +%s)
@@ -355,25 +367,37 @@ day() {
     period=$(curl -sf "${server_url}newphase" || echo "$period")
     mem=$(memory_kb "$program_pid")
     cpu=$(cpu_ticks "$program_pid")
-    last_rss=$(awk -v k="${mem% *}" 'BEGIN { printf "%.1f", k / 1024 }')
-    last_pss=$(awk -v k="${mem#* }" 'BEGIN { printf "%.1f", k / 1024 }')
-    printf '%8.1f %10s %8s %10s %12s %10.1f  %s\n' "$(awk -v e="$elapsed" 'BEGIN { print e / 60 }')" "$period" \
-      "$((period - first_period))" "$last_rss" "$last_pss" "$(awk -v t="${cpu% *}" -v hz="$ticks_per_second" \
-      'BEGIN { print t / hz }')" "$(load_average)"
-    if [ -z "$warm_rss" ] && [ "$elapsed" -ge $((warm * 60)) ]; then
-      warm_rss=$last_rss warm_pss=$last_pss warm_period=$period
-    fi
+    read -r rss_kb pss_kb uss_kb <<<"$mem"
+    echo "$elapsed $((period - first_period)) $rss_kb $uss_kb $pss_kb" >>"$samples"
+    printf '%8.1f %10s %8s %10.1f %12.1f %12.1f %10.1f  %s\n' "$(awk -v e="$elapsed" 'BEGIN { print e / 60 }')" \
+      "$period" "$((period - first_period))" "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v k="$uss_kb" 'BEGIN { print k / 1024 }')" "$(awk -v k="$pss_kb" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v t="${cpu% *}" -v hz="$ticks_per_second" 'BEGIN { print t / hz }')" "$(load_average)"
     [ "$elapsed" -lt "$seconds" ] || break
     sleep "$sample"
   done
-  local draws=$((period - warm_period))
   echo
-  echo "from minute $warm to the end ($draws draws): RSS $warm_rss -> $last_rss MB" \
-    "($(awk -v a="$warm_rss" -v b="$last_rss" 'BEGIN { printf "%+.1f", b - a }') MB)," \
-    "tree PSS $warm_pss -> $last_pss MB ($(awk -v a="$warm_pss" -v b="$last_pss" 'BEGIN { printf "%+.1f", b - a }') MB)"
-  awk -v a="$warm_rss" -v b="$last_rss" -v n="$draws" 'BEGIN {
-    if (n > 0) printf "RSS growth per draw %.2f kB; per day of draws at the 5-minute interval (288) %.2f MB\n",
-      (b - a) * 1024 / n, (b - a) / n * 288 }'
+  # After the warm-up: first and last sample, and the least-squares slope of
+  # memory over the draws published, which one noisy sample cannot tilt.
+  awk -v warm=$((warm * 60)) '
+    $1 >= warm {
+      if (n == 0) { d0 = $2; r0 = $3; p0 = $4 }
+      n++; d1 = $2; r1 = $3; p1 = $4
+      sx += $2; sy += $3; sxx += $2 * $2; sxy += $2 * $3
+      sq += $4; sxq += $2 * $4
+      if ($3 > rmax) rmax = $3
+    }
+    END {
+      if (n < 2 || d1 == d0) { print "too few samples after the warm-up for a trend"; exit }
+      den = n * sxx - sx * sx
+      slope = (n * sxy - sx * sy) / den
+      pslope = (n * sxq - sx * sq) / den
+      printf "after the warm-up (%d draws, %d samples): main RSS %.1f -> %.1f MB (%+.1f MB, highest %.1f MB), tree USS %.1f -> %.1f MB (%+.1f MB)\n",
+        d1 - d0, n, r0 / 1024, r1 / 1024, (r1 - r0) / 1024, rmax / 1024, p0 / 1024, p1 / 1024, (p1 - p0) / 1024
+      printf "trend: main RSS %+.2f kB per draw, tree USS %+.2f kB per draw\n", slope, pslope
+      printf "per day of draws: %+.2f MB main RSS, %+.2f MB tree USS at the 5-minute interval (288 draws); %+.2f MB and %+.2f MB for 1,800 draws (30 minutes at 1 s)\n",
+        slope * 288 / 1024, pslope * 288 / 1024, slope * 1800 / 1024, pslope * 1800 / 1024
+    }' "$samples"
   echo "load average at end $(load_average)"
 }
 
