@@ -16,8 +16,8 @@
 #                    whole process tree, over IDLE seconds starting SETTLE
 #                    seconds after the map;
 #         memory     at the end: resident memory of the main process (RSS),
-#                    and of the whole tree its proportional (PSS) and
-#                    private (USS) memory.
+#                    and of the whole tree its proportional memory (PSS) and
+#                    its own memory (anonymous and shared-memory pages).
 #       Prints every run, the medians and the ratios with the targets, and
 #       exits non-zero when a target is missed.
 #       Environment: ROUNDS (3), SETTLE (10), IDLE (60), WARMUP (1: one
@@ -117,21 +117,24 @@ cpu_ticks() {
   echo "$main_own $tree"
 }
 
-# "RSS PSS USS" in kB: the main process's resident set; the tree's
-# proportional set (shared pages divided among all the processes on the
-# machine that map them, so other programs using the same libraries lower
-# it) and the tree's private pages (what only the tree holds; a leak shows
-# here).
+# "RSS ANON PSS TREE_ANON" in kB: the main process's resident set and its own
+# memory (anonymous and shared-memory pages: heap, stacks, buffers shared with
+# its helpers, divided among the processes that map them); the whole tree's
+# proportional set and its own memory. Library pages count in RSS and PSS
+# only, and PSS changes when other programs map the same libraries; the own
+# memory does not, and a leak shows there.
 memory_kb() {
-  local rss pid pss=0 uss=0 values
+  local rss pid own main_own=0 pss=0 tree_own=0 values
   rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0)
   for pid in $(tree_pids "$1"); do
-    values=$(awk '/^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { u += $2 } END { print p + 0, u + 0 }' \
+    values=$(awk '/^Pss:/ { p = $2 } /^Pss_(Anon|Shmem):/ { o += $2 } END { print p + 0, o + 0 }' \
       "/proc/$pid/smaps_rollup" 2>/dev/null || echo "0 0")
+    own=${values#* }
     pss=$((pss + ${values% *}))
-    uss=$((uss + ${values#* }))
+    tree_own=$((tree_own + own))
+    [ "$pid" != "$1" ] || main_own=$own
   done
-  echo "${rss:-0} $pss $uss"
+  echo "${rss:-0} $main_own $pss $tree_own"
 }
 
 load_average() {
@@ -263,12 +266,12 @@ compare() {
 
   local names=(velmora web bare)
   declare -A label=([velmora]=velmora [web]="web window" [bare]="bare window")
-  declare -A start splash start_cpu start_wait main_cpu tree_cpu rss pss uss
+  declare -A start splash start_cpu start_wait main_cpu tree_cpu rss pss own
 
   echo "client bench: $(nproc) cores, display $DISPLAY, server $server_url"
   echo "$rounds rounds; idle CPU over ${idle} s from ${settle} s after the map; load average at start $(load_average)"
   echo "CPU ms, runq ms: the main thread's CPU time, and its time waiting for a CPU, until the main window was mapped"
-  echo "idle: CPU seconds per minute of the main process and of its whole tree; RSS: main process; PSS, USS: whole tree"
+  echo "idle: CPU seconds per minute of the main process and of its whole tree; RSS: main process; PSS, own: whole tree (own: anonymous and shared-memory pages)"
   echo
 
   if [ "$warmup" = 1 ]; then
@@ -278,9 +281,9 @@ compare() {
     done
   fi
 
-  local row='%-6s %-12s %9s %10s %7s %8s %15s %15s %7s %9s %9s  %s\n' rss_kb pss_kb uss_kb
+  local row='%-6s %-12s %9s %10s %7s %8s %15s %15s %7s %7s %7s  %s\n' rss_kb pss_kb own_kb
   printf "$row" round program "start ms" "splash ms" "CPU ms" "runq ms" "idle main s/min" "idle tree s/min" \
-    "RSS MB" "PSS MB" "USS MB" "load average"
+    "RSS MB" "PSS MB" "own MB" "load average"
   local round i name load before after main_delta tree_delta mem
   for round in $(seq "$rounds"); do
     for i in 0 1 2; do
@@ -302,12 +305,12 @@ compare() {
       start_wait[$name]+=" $start_wait_ms"
       main_cpu[$name]+=" $main_delta"
       tree_cpu[$name]+=" $tree_delta"
-      read -r rss_kb pss_kb uss_kb <<<"$mem"
+      read -r rss_kb _ pss_kb own_kb <<<"$mem"
       rss[$name]+=" $(awk -v k="$rss_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
       pss[$name]+=" $(awk -v k="$pss_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
-      uss[$name]+=" $(awk -v k="$uss_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
+      own[$name]+=" $(awk -v k="$own_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
       printf "$row" "$round" "${label[$name]}" "$start_ms" "${splash_ms:--}" "$start_cpu_ms" "$start_wait_ms" \
-        "$main_delta" "$tree_delta" "${rss[$name]##* }" "${pss[$name]##* }" "${uss[$name]##* }" "$load"
+        "$main_delta" "$tree_delta" "${rss[$name]##* }" "${pss[$name]##* }" "${own[$name]##* }" "$load"
     done
   done
 
@@ -321,7 +324,7 @@ compare() {
     m_tree[$name]=$(median "${tree_cpu[$name]}")
     printf "$row" "" "${label[$name]}" "${m_start[$name]}" "$(median "${splash[$name]}")" "${m_start_cpu[$name]}" \
       "$(median "${start_wait[$name]}")" "${m_main[$name]}" "${m_tree[$name]}" "$(median "${rss[$name]}")" \
-      "$(median "${pss[$name]}")" "$(median "${uss[$name]}")" ""
+      "$(median "${pss[$name]}")" "$(median "${own[$name]}")" ""
   done
 
   echo
@@ -352,12 +355,13 @@ day() {
   launch velmora
   echo "main window mapped after $start_ms ms"
   echo
-  printf '%8s %10s %8s %10s %12s %12s %10s  %s\n' "minute" period draws "RSS MB" "tree USS MB" "tree PSS MB" \
+  echo "draws: published since the first sample; RSS, own: main process; tree own, tree PSS: the whole tree;"
+  echo "own: anonymous and shared-memory pages (heap, stacks, buffers); CPU s: the main process"
+  printf '%8s %10s %8s %8s %8s %9s %9s %8s  %s\n' "minute" period draws "RSS MB" "own MB" "tree own" "tree PSS" \
     "CPU s" "load average"
-  # draws: published since the first sample; CPU s: velmora's main process
   t0=$(date +%s)
   first_period=$(curl -sf "${server_url}newphase")
-  local samples=$work/day-samples rss_kb pss_kb uss_kb
+  local samples=$work/day-samples rss_kb main_own_kb pss_kb own_kb
   : >"$samples"
   period=$first_period
   while :; do
@@ -367,11 +371,12 @@ day() {
     period=$(curl -sf "${server_url}newphase" || echo "$period")
     mem=$(memory_kb "$program_pid")
     cpu=$(cpu_ticks "$program_pid")
-    read -r rss_kb pss_kb uss_kb <<<"$mem"
-    echo "$elapsed $((period - first_period)) $rss_kb $uss_kb $pss_kb" >>"$samples"
-    printf '%8.1f %10s %8s %10.1f %12.1f %12.1f %10.1f  %s\n' "$(awk -v e="$elapsed" 'BEGIN { print e / 60 }')" \
+    read -r rss_kb main_own_kb pss_kb own_kb <<<"$mem"
+    echo "$elapsed $((period - first_period)) $rss_kb $main_own_kb $own_kb $pss_kb" >>"$samples"
+    printf '%8.1f %10s %8s %8.1f %8.1f %9.1f %9.1f %8.1f  %s\n' "$(awk -v e="$elapsed" 'BEGIN { print e / 60 }')" \
       "$period" "$((period - first_period))" "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" \
-      "$(awk -v k="$uss_kb" 'BEGIN { print k / 1024 }')" "$(awk -v k="$pss_kb" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v k="$main_own_kb" 'BEGIN { print k / 1024 }')" "$(awk -v k="$own_kb" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v k="$pss_kb" 'BEGIN { print k / 1024 }')" \
       "$(awk -v t="${cpu% *}" -v hz="$ticks_per_second" 'BEGIN { print t / hz }')" "$(load_average)"
     [ "$elapsed" -lt "$seconds" ] || break
     sleep "$sample"
@@ -380,23 +385,26 @@ day() {
   # After the warm-up: first and last sample, and the least-squares slope of
   # memory over the draws published, which one noisy sample cannot tilt.
   awk -v warm=$((warm * 60)) '
+    function fit(sxy, sy) { return (n * sxy - sx * sy) / (n * sxx - sx * sx) }
     $1 >= warm {
-      if (n == 0) { d0 = $2; r0 = $3; p0 = $4 }
-      n++; d1 = $2; r1 = $3; p1 = $4
-      sx += $2; sy += $3; sxx += $2 * $2; sxy += $2 * $3
-      sq += $4; sxq += $2 * $4
+      if (n == 0) { d0 = $2; r0 = $3; m0 = $4; t0 = $5 }
+      n++; d1 = $2; r1 = $3; m1 = $4; t1 = $5
+      sx += $2; sxx += $2 * $2
+      sr += $3; sxr += $2 * $3; sm += $4; sxm += $2 * $4; st += $5; sxt += $2 * $5
       if ($3 > rmax) rmax = $3
     }
     END {
       if (n < 2 || d1 == d0) { print "too few samples after the warm-up for a trend"; exit }
-      den = n * sxx - sx * sx
-      slope = (n * sxy - sx * sy) / den
-      pslope = (n * sxq - sx * sq) / den
-      printf "after the warm-up (%d draws, %d samples): main RSS %.1f -> %.1f MB (%+.1f MB, highest %.1f MB), tree USS %.1f -> %.1f MB (%+.1f MB)\n",
-        d1 - d0, n, r0 / 1024, r1 / 1024, (r1 - r0) / 1024, rmax / 1024, p0 / 1024, p1 / 1024, (p1 - p0) / 1024
-      printf "trend: main RSS %+.2f kB per draw, tree USS %+.2f kB per draw\n", slope, pslope
-      printf "per day of draws: %+.2f MB main RSS, %+.2f MB tree USS at the 5-minute interval (288 draws); %+.2f MB and %+.2f MB for 1,800 draws (30 minutes at 1 s)\n",
-        slope * 288 / 1024, pslope * 288 / 1024, slope * 1800 / 1024, pslope * 1800 / 1024
+      r = fit(sxr, sr); m = fit(sxm, sm); t = fit(sxt, st)
+      printf "after the warm-up (%d draws, %d samples), first -> last sample:\n", d1 - d0, n
+      printf "  main RSS %.1f -> %.1f MB (%+.1f, highest %.1f), main own %.1f -> %.1f MB (%+.1f), tree own %.1f -> %.1f MB (%+.1f)\n",
+        r0 / 1024, r1 / 1024, (r1 - r0) / 1024, rmax / 1024, m0 / 1024, m1 / 1024, (m1 - m0) / 1024,
+        t0 / 1024, t1 / 1024, (t1 - t0) / 1024
+      printf "trend over all those samples, per published draw: main RSS %+.2f kB, main own %+.2f kB, tree own %+.2f kB\n", r, m, t
+      printf "  a day at the 5-minute interval (288 draws): main RSS %+.2f MB, main own %+.2f MB, tree own %+.2f MB\n",
+        r * 288 / 1024, m * 288 / 1024, t * 288 / 1024
+      printf "  30 minutes at 1 s (1,800 draws): main RSS %+.2f MB, main own %+.2f MB, tree own %+.2f MB\n",
+        r * 1800 / 1024, m * 1800 / 1024, t * 1800 / 1024
     }' "$samples"
   echo "load average at end $(load_average)"
 }
