@@ -1,5 +1,6 @@
 #include "base/text_value.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -18,6 +19,11 @@ std::int64_t integerValue(std::string_view text)
     }
     constexpr std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max());
     std::uint64_t value = 0;
+    // Eighteen digits never pass the limit, so they need no check.
+    const std::size_t unchecked = std::min(text.size(), i + 18);
+    for (; i < unchecked && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + std::uint64_t(text[i] - '0');
+    }
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const auto digit = std::uint64_t(text[i] - '0');
         // Checked before the multiplication, which could wrap past 2^64.

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/numbers_text.h"
 
 namespace velmora {
 
@@ -16,13 +19,16 @@ enum class LineState : std::int32_t {
 };
 
 // One prediction and the window of consecutive periods it stays in play.
+// Periods are held as their values: the board makes every period it stores
+// from a value, and the plan text writes them in plain decimal. Long
+// histories keep hundreds of thousands of lines, so a line stays small.
 struct PlanLine {
-    std::string startPeriod;
-    std::string endPeriod;
+    std::int64_t startPeriod = 0;
+    std::int64_t endPeriod = 0;
     LineState state = LineState::waiting;
     std::string prediction;
-    std::string checkedPeriod;   // period of the last draw verified against the line
-    std::string checkedNumbers;  // that draw's numbers text
+    std::optional<std::int64_t> checkedPeriod;  // the last draw verified against the line
+    NumbersText checkedNumbers;                 // that draw's numbers text
 
     bool operator==(const PlanLine&) const = default;
 };

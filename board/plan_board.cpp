@@ -1,5 +1,7 @@
 #include "board/plan_board.h"
 
+#include <array>
+#include <limits>
 #include <stdexcept>
 
 #include "base/text_value.h"
@@ -16,6 +18,17 @@ namespace {
 std::int32_t seedSum(std::int64_t a, std::int64_t b)
 {
     return low32(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b)));
+}
+
+// The period k places after another, saturating at the ends of the range as
+// periodAfter does.
+std::int64_t periodPlus(std::int64_t period, std::int64_t k)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(period, k, &sum)) {
+        return k < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
+    return sum;
 }
 
 }  // namespace
@@ -80,6 +93,16 @@ void PlanBoard::clearAllLines()
     }
 }
 
+bool PlanBoard::removePlan(const std::string& name)
+{
+    const int index = findPlan(name);
+    if (index == 0) {
+        return false;
+    }
+    m_plans.erase(m_plans.begin() + (index - 1));
+    return true;
+}
+
 bool PlanBoard::copyPlanByName(const std::string& name, Plan& out) const
 {
     const Plan* plan = planByName(name);
@@ -110,51 +133,53 @@ std::string PlanBoard::renderPlanByName(const std::string& name) const
     return plan ? renderPlan(*plan) : std::string();
 }
 
-bool PlanBoard::processDraw(const std::string& period, const std::string& numbersText, std::int32_t seedBase)
+bool PlanBoard::processDraw(std::string_view period, std::string_view numbersText, std::int32_t seedBase)
 {
-    DrawNumbers numbers;
-    if (!splitDrawNumbers(numbersText, numbers)) {
+    return processDraw(integerValue(period), NumbersText(numbersText), seedBase);
+}
+
+bool PlanBoard::processDraw(std::int64_t p, const NumbersText& checkedNumbers, std::int32_t seedBase)
+{
+    std::array<char, NumbersText::kUsualLength> buffer;
+    if (!splitDrawNumbers(checkedNumbers.view(buffer), m_numbers)) {
         return false;
     }
     if (seedBase == 0) {
         return true;
     }
-    const std::int64_t p = integerValue(period);
     const std::int32_t seed = seedSum(p, seedBase);
-    const std::string checkedPeriod = periodAfter(period, 0);
 
     for (auto& plan : m_plans) {
         if (!plan.lines.empty()) {
             PlanLine& open = plan.lines.back();
             // A draw before the open window, or one it has already seen, is
             // not this line's to judge.
-            if (p < integerValue(open.startPeriod)
-                || (!open.checkedPeriod.empty() && p <= integerValue(open.checkedPeriod))) {
+            if (p < open.startPeriod || (open.checkedPeriod && p <= *open.checkedPeriod)) {
                 continue;
             }
             // A draw past the window: its last period was never seen, so the
             // line missed there; the next one opens as for a fresh plan.
-            if (p > integerValue(open.endPeriod)) {
+            if (p > open.endPeriod) {
                 open.state = LineState::missed;
-                open.checkedPeriod = periodAfter(open.endPeriod, 0);
-                open.checkedNumbers.clear();
-                startLine(plan, periodAfter(period, -1), seed);
+                open.checkedPeriod = open.endPeriod;
+                open.checkedNumbers = NumbersText();
+                startLine(plan, periodPlus(p, -1), seed);
             }
         }
         if (plan.lines.empty()) {
             // The first window starts at this draw and is verified by it at once.
-            startLine(plan, periodAfter(period, -1), seed);
+            startLine(plan, periodPlus(p, -1), seed);
         }
         PlanLine& line = plan.lines.back();
-        line.checkedPeriod = checkedPeriod;
-        line.checkedNumbers = numbersText;
-        const bool hit = plan.predictor->验证预测(numbers, line.prediction) != 0;
+        line.checkedPeriod = p;
+        line.checkedNumbers = checkedNumbers;
+        const bool hit = plan.predictor->验证预测(m_numbers, line.prediction) != 0;
         if (hit) {
             line.state = LineState::hit;
-            startLine(plan, period, seed);
-        } else if (integerValue(line.endPeriod) == p) {
+            startLine(plan, p, seed);
+        } else if (line.endPeriod == p) {
             line.state = LineState::missed;
-            startLine(plan, period, seed);
+            startLine(plan, p, seed);
         } else {
             line.state = LineState::waiting;
         }
@@ -162,11 +187,11 @@ bool PlanBoard::processDraw(const std::string& period, const std::string& number
     return true;
 }
 
-void PlanBoard::startLine(Plan& plan, const std::string& basePeriod, std::int32_t seed)
+void PlanBoard::startLine(Plan& plan, std::int64_t basePeriod, std::int32_t seed)
 {
     PlanLine line;
-    line.startPeriod = periodAfter(basePeriod, 1);
-    line.endPeriod = periodAfter(basePeriod, plan.periods);
+    line.startPeriod = periodPlus(basePeriod, 1);
+    line.endPeriod = periodPlus(basePeriod, plan.periods);
     line.state = LineState::waiting;
     line.prediction = plan.predictor->取下期预测(seedSum(seed, plan.nameHash));
     if (m_maxLines > 0 && plan.lineCount() >= m_maxLines) {

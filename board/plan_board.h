@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/plan.h"
+#include "engine/draw_numbers.h"
+#include "engine/numbers_text.h"
 
 namespace velmora {
 
@@ -36,6 +39,10 @@ public:
 
     void clearAllLines();
 
+    // Takes the first plan with the name off the board; false when there is
+    // none.
+    bool removePlan(const std::string& name);
+
     // The most lines a plan keeps (the oldest go first); 0 or less: no bound.
     void setMaxLines(int n) { m_maxLines = n; }
     int maxLines() const { return m_maxLines; }
@@ -52,7 +59,9 @@ public:
     // the window, or at or before the period the line last checked, leaves
     // the plan alone. A draw past the window closes the line as missed at its
     // own last period and opens the next line at the draw, verified at once.
-    bool processDraw(const std::string& period, const std::string& numbersText, std::int32_t seedBase);
+    bool processDraw(std::string_view period, std::string_view numbersText, std::int32_t seedBase);
+    // The same for a period's value and numbers already held compactly.
+    bool processDraw(std::int64_t period, const NumbersText& numbers, std::int32_t seedBase);
 
     // The plan text of the first plan with the name; empty when there is none.
     std::string renderPlanByName(const std::string& name) const;
@@ -62,11 +71,12 @@ public:
     const Plan* planByName(const std::string& name) const;
 
 private:
-    void startLine(Plan& plan, const std::string& basePeriod, std::int32_t seed);
+    void startLine(Plan& plan, std::int64_t basePeriod, std::int32_t seed);
 
     PlanCatalogue& m_catalogue;
     std::vector<Plan> m_plans;
     int m_maxLines = 0;
+    DrawNumbers m_numbers;  // the applied draw, split once for every plan
 };
 
 }  // namespace velmora

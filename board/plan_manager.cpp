@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/chance_figures.h"
 #include "board/plan_board.h"
 #include "board/plan_box.h"
 #include "board/plan_statistics.h"
@@ -17,8 +18,27 @@ PlanManager::PlanManager(PlanBoard& board, const std::vector<DrawRecord>& histor
 
 void PlanManager::bind(PlanBox& box, const std::string& planName)
 {
-    m_planBox = &box;
-    m_planName = planName;
+    for (Binding& binding : m_bindings) {
+        if (binding.planName == planName) {
+            binding.box = &box;
+            return;
+        }
+    }
+    m_bindings.push_back({planName, &box});
+}
+
+void PlanManager::unbind(const std::string& planName)
+{
+    std::erase_if(m_bindings, [&planName](const Binding& binding) { return binding.planName == planName; });
+}
+
+std::vector<std::string> PlanManager::shownPlans() const
+{
+    std::vector<std::string> names;
+    for (const Binding& binding : m_bindings) {
+        names.push_back(binding.planName);
+    }
+    return names;
 }
 
 void PlanManager::onNewDraw(const DrawRecord& draw)
@@ -32,22 +52,33 @@ void PlanManager::rebuild(int periods)
 {
     m_board.clearAllLines();
     m_board.setPlanPeriods(periods, std::string(), false);
+    replayHistory();
+    show();
+}
+
+void PlanManager::catchUp()
+{
+    replayHistory();
+    show();
+}
+
+void PlanManager::replayHistory()
+{
     const std::size_t count = std::min(m_replayWindow, m_history.size());
     for (std::size_t k = count; k > 0; --k) {
         const DrawRecord& draw = m_history[k - 1];
         m_board.processDraw(draw.period, draw.numbers, draw.seedBase);
     }
-    show();
 }
 
 void PlanManager::show()
 {
-    if (!m_planBox) {
-        return;
+    for (const Binding& binding : m_bindings) {
+        const Plan* plan = m_board.planByName(binding.planName);
+        binding.box->setFiguresText(plan ? chanceFiguresText(chanceFigures(*plan)) : std::string());
+        binding.box->setText(planDisplayText(m_board, binding.planName));
+        binding.box->moveCaretToEnd();
     }
-    m_planBox->setText(planDisplayText(m_board, m_planName));
-    m_planBox->moveCaretToEnd();
-    m_planBox->processPendingEvents();
 }
 
 }  // namespace velmora

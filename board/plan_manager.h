@@ -13,14 +13,19 @@ class PlanBox;
 
 inline constexpr std::size_t kReplayWindow = 50;
 
-// Ties the board to the plan box: applies new draws, rebuilds every plan from
-// the draw history and shows one plan's text with its statistics. It reads
-// the board and the history (newest first) but owns neither.
+// Ties the board to the plan boxes: applies new draws, rebuilds every plan
+// from the draw history and shows each bound plan's text with its statistics
+// in its own box. It reads the board and the history (newest first) but owns
+// neither, nor the boxes.
 class PlanManager {
 public:
     PlanManager(PlanBoard& board, const std::vector<DrawRecord>& history, std::size_t replayWindow = kReplayWindow);
 
+    // Shows the plan in the box from now on; a plan bound already moves to
+    // the new box. The box must outlive the binding.
     void bind(PlanBox& box, const std::string& planName);
+    // Stops showing the plan; its box is not touched again.
+    void unbind(const std::string& planName);
 
     // Applies the draw with its own seed base, then shows the plan.
     void onNewDraw(const DrawRecord& draw);
@@ -30,18 +35,31 @@ public:
     // with its own seed base; then shows the plan once.
     void rebuild(int periods);
 
-    // Writes the plan text with its statistics into the box, moves the caret
-    // to the end and lets pending window events run.
+    // Replays the newest draws of the history as rebuild does, but without
+    // clearing: plans that have seen those draws keep their lines (the board
+    // leaves a draw alone that a plan's open line has passed), so only a
+    // plan added since catches up. Then shows every plan.
+    void catchUp();
+
+    // Gives each bound plan's box the plan's figures against chance, then
+    // its text with its statistics, and moves the caret to the end.
     void show();
 
-    const std::string& planName() const { return m_planName; }
+    // The bound plans, in the order they were bound.
+    std::vector<std::string> shownPlans() const;
 
 private:
+    struct Binding {
+        std::string planName;
+        PlanBox* box = nullptr;
+    };
+
+    void replayHistory();
+
     PlanBoard& m_board;
     const std::vector<DrawRecord>& m_history;
     std::size_t m_replayWindow;
-    PlanBox* m_planBox = nullptr;
-    std::string m_planName;
+    std::vector<Binding> m_bindings;
 };
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -10,5 +12,11 @@ struct Plan;
 // first, each ending in "\r\n". Plans of the name form end with the current
 // prediction set apart below the list. A plan without lines gives "".
 std::string renderPlan(const Plan& plan);
+
+// The same text, appended to `text`, which is handed to `write` and emptied
+// each time it has grown past a piece (at a line end); what remains at the
+// end stays in `text`. A plan of a million lines is written so without ever
+// being held whole.
+void writePlan(const Plan& plan, std::string& text, const std::function<void(std::string_view)>& write);
 
 }  // namespace velmora

@@ -44,17 +44,18 @@ std::string hitRateText(int total, int hits)
         return "0";
     }
     const double quotient = static_cast<double>(total) / static_cast<double>(hits);
-    return numberText(roundTwoDecimals(100.0 / quotient));
+    return percentText(100.0 / quotient);
 }
 
-std::string planDisplayText(const PlanBoard& board, const std::string& planName)
+std::string percentText(double percent)
 {
-    PlanStatistics stats;
-    std::string text;
-    if (const Plan* plan = board.planByName(planName)) {
-        stats = planStatistics(*plan);
-        text = renderPlan(*plan);
-    }
+    return numberText(roundTwoDecimals(percent));
+}
+
+namespace {
+
+void appendSummary(std::string& text, const PlanStatistics& stats)
+{
     text += "\r\n\r\n当前计划统计：总计";
     text += std::to_string(stats.total);
     text += "期，中";
@@ -64,7 +65,38 @@ std::string planDisplayText(const PlanBoard& board, const std::string& planName)
     text += "期，中奖率为";
     text += hitRateText(stats.total, stats.hits);
     text += "%\r\n彩票有风险，投注需谨慎！";
+}
+
+std::string displayText(const Plan* plan)
+{
+    PlanStatistics stats;
+    std::string text;
+    if (plan) {
+        stats = planStatistics(*plan);
+        text = renderPlan(*plan);
+    }
+    appendSummary(text, stats);
     return text;
+}
+
+}  // namespace
+
+std::string planDisplayText(const PlanBoard& board, const std::string& planName)
+{
+    return displayText(board.planByName(planName));
+}
+
+std::string planDisplayText(const Plan& plan)
+{
+    return displayText(&plan);
+}
+
+void writePlanDisplayText(const Plan& plan, const std::function<void(std::string_view)>& write)
+{
+    std::string text;
+    writePlan(plan, text, write);
+    appendSummary(text, planStatistics(plan));
+    write(text);
 }
 
 }  // namespace velmora

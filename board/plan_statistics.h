@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -21,9 +23,19 @@ PlanStatistics planStatistics(const Plan& plan);
 // gives "0".
 std::string hitRateText(int total, int hits);
 
+// A percentage rounded half up to two decimals and written as the rate is:
+// 87.5, 55.56, 100, 0.
+std::string percentText(double percent);
+
 // The full content of the plan box: the plan text, then the two-line summary
 // with the counts, the rate and the risk warning. A name that is not on the
 // board gives the summary alone, with zero counts.
 std::string planDisplayText(const PlanBoard& board, const std::string& planName);
+
+// The same for a plan at hand.
+std::string planDisplayText(const Plan& plan);
+
+// The same text handed to `write` a piece at a time.
+void writePlanDisplayText(const Plan& plan, const std::function<void(std::string_view)>& write);
 
 }  // namespace velmora

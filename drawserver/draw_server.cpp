@@ -8,6 +8,7 @@
 #include "drawserver/draw_store.h"
 #include "drawserver/http_server.h"
 #include "drawserver/log_sink.h"
+#include "drawserver/release_signing.h"
 #include "drawserver/request_handler.h"
 #include "drawserver/server_clock.h"
 #include "drawserver/ticket_book.h"
@@ -81,11 +82,23 @@ bool DrawServer::start(std::string& error)
     }
 
     std::shared_ptr<const UpdateFile> update;
+    bool signedWithTestKey = false;
     if (!m_options.updateFile.empty()) {
-        update = loadUpdateFile(m_options.updateFile, error);
-        if (!update) {
+        auto file = loadUpdateFile(m_options.updateFile, error);
+        if (!file) {
             return false;
         }
+        const auto key = loadSigningKey(m_options.updateKey, signedWithTestKey, error);
+        if (!key) {
+            return false;
+        }
+        file->manifest = manifestFor(file->bytes, m_options.programName, m_options.version, *key);
+        if (file->manifest.empty()) {
+            error = "cannot sign the update file: --program and --version must be UTF-8 text without control "
+                    "characters or blanks at either end";
+            return false;
+        }
+        update = std::move(file);
     }
 
     m_store = DrawStore::open(dbPath, error);
@@ -125,7 +138,13 @@ bool DrawServer::start(std::string& error)
 
     m_log.write("serving " + endpointUrl() + " from " + dbPath + "; latest period "
                 + m_publisher->snapshot()->latestPeriod + ", a draw every " + std::to_string(m_options.intervalSeconds)
-                + " s" + (update ? ", update file " + update->name : std::string()));
+                + " s"
+                + (update ? ", update file " + update->name + " signed as version " + m_options.version
+                          : std::string()));
+    if (update && signedWithTestKey) {
+        m_log.write("the update manifest is signed with the bundled server's TEST key (data/keys/); give "
+                    "--update-key for a real release");
+    }
     if (!isLoopback(m_options.listenAddress)) {
         m_log.write("listening on " + m_options.listenAddress + ": other machines can reach this server");
     }

@@ -261,6 +261,10 @@ private:
 
     void handleRequest(http::request<http::string_body> request)
     {
+        if (request.version() == 11 && request.count(http::field::host) != 1) {
+            log("HTTP/1.1 request without exactly one Host header; connection closed");
+            return sendText(400, "text/plain; charset=utf-8", "请求格式错误\n", false, false);
+        }
         const bool keepAlive = request.keep_alive();
         const std::string_view target = ssv(request.target());
         const std::string_view path = target.substr(0, target.find('?'));
@@ -307,6 +311,9 @@ private:
         if (path.substr(0, kUpdatePathPrefix.size()) == kUpdatePathPrefix) {
             if (m_server.update && path == m_server.update->urlPath) {
                 return sendUpdate(request, head);
+            }
+            if (m_server.update && path == m_server.update->manifestPath) {
+                return sendText(200, "text/plain; charset=utf-8", m_server.update->manifest, keepAlive, head);
             }
             log(std::string(head ? "HEAD " : "GET ") + printable(path) + ": no such update file");
             return sendText(404, "text/plain; charset=utf-8", "没有可下载的更新\n", keepAlive, head);

@@ -4,6 +4,7 @@
 
 #include "drawserver/draw_server.h"
 #include "drawserver/log_sink.h"
+#include "drawserver/release_signing.h"
 #include "drawserver/server_clock.h"
 
 using namespace velmora::drawserver;
@@ -19,6 +20,17 @@ int main(int argc, char** argv)
     if (!parsed.error.empty()) {
         std::cerr << "velmora-server: " << parsed.error << "\n\n" << serverUsage();
         return 2;
+    }
+
+    if (!parsed.options.signFile.empty()) {
+        std::string report;
+        std::string error;
+        const int code = signReleaseFile(parsed.options, report, error);
+        std::cout << report;
+        if (code != 0) {
+            std::cerr << "velmora-server: " << error << "\n";
+        }
+        return code;
     }
 
     SystemServerClock clock;

@@ -15,11 +15,14 @@
 #include "drawserver/ticket_book.h"
 #include "server/cipher.h"
 #include "server/json_engine.h"
+#include "server/json_grammar.h"
 #include "server/protocol.h"
 #include "server/url_escape.h"
 
 namespace velmora::drawserver {
 namespace {
+
+constexpr int kMaxRequestDepth = 64;
 
 std::optional<Json::Value> readJsonObject(std::string_view text)
 {
@@ -27,9 +30,15 @@ std::optional<Json::Value> readJsonObject(std::string_view text)
     static thread_local const std::unique_ptr<Json::CharReader> reader = [] {
         Json::CharReaderBuilder b;
         Json::CharReaderBuilder::strictMode(&b.settings_);
-        b["stackLimit"] = 64;
+        b["stackLimit"] = kMaxRequestDepth;
+        b["skipBom"] = false;
         return std::unique_ptr<Json::CharReader>(b.newCharReader());
     }();
+    // JsonCpp's strict mode still reads +1, 012, raw control characters and
+    // a NUL after the object: the grammar check refuses them first.
+    if (!isStrictJsonText(text, kMaxRequestDepth)) {
+        return std::nullopt;
+    }
     Json::Value value;
     std::string errors;
     try {

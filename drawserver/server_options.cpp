@@ -53,6 +53,7 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args)
 {
     ParsedOptions parsed;
     ServerOptions& options = parsed.options;
+    bool versionGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
@@ -67,7 +68,8 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args)
             value = arg.substr(eq + 1);
         }
         const bool known = name == "--listen" || name == "--db" || name == "--interval" || name == "--version"
-            || name == "--update-file" || name == "--import" || name == "--threads";
+            || name == "--update-file" || name == "--import" || name == "--threads" || name == "--update-key"
+            || name == "--program" || name == "--sign";
         if (!known) {
             parsed.error = "unknown option " + arg;
             return parsed;
@@ -96,6 +98,13 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args)
             options.intervalSeconds = number;
         } else if (name == "--version") {
             options.version = *value;
+            versionGiven = true;
+        } else if (name == "--update-key") {
+            options.updateKey = *value;
+        } else if (name == "--program") {
+            options.programName = *value;
+        } else if (name == "--sign") {
+            options.signFile = *value;
         } else if (name == "--update-file") {
             options.updateFile = *value;
         } else if (name == "--import") {
@@ -107,14 +116,15 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args)
             }
             options.threads = int(number);
         }
-        if (name != "--db" && name != "--update-file" && name != "--import" && value->empty()) {
-            parsed.error = name + " needs a value";
+        const bool file = name == "--db" || name == "--update-file" || name == "--import" || name == "--update-key"
+            || name == "--sign";
+        if (value->empty()) {
+            parsed.error = name + (file ? " needs a file name" : " needs a value");
             return parsed;
         }
-        if ((name == "--db" || name == "--update-file" || name == "--import") && value->empty()) {
-            parsed.error = name + " needs a file name";
-            return parsed;
-        }
+    }
+    if (!options.signFile.empty() && !versionGiven) {
+        parsed.error = "--sign needs the release's --version";
     }
     return parsed;
 }
@@ -130,10 +140,17 @@ std::string serverUsage()
            "                       else ~/.local/share/velmora/draws.sqlite)\n"
            "  --interval SECONDS   time between draws, 1 to 86400 (default 300)\n"
            "  --version TEXT       the newest program version announced by init (default 1.15)\n"
-           "  --update-file FILE   offer FILE for download at the update address\n"
+           "  --update-file FILE   offer FILE for download at the update address, with a manifest\n"
+           "                       signed for --version\n"
+           "  --update-key KEY.pem sign update manifests with this Ed25519 private key (default:\n"
+           "                       the bundled server's TEST key, data/keys/)\n"
+           "  --program NAME       the program a manifest names (default Velmora)\n"
            "  --import FILE        load draws from a history CSV file before serving\n"
            "  --threads N          network threads (default: one per processor core)\n"
-           "  -h, --help           show this text\n";
+           "  -h, --help           show this text\n"
+           "\n"
+           "velmora-server --sign FILE --version V [--update-key KEY.pem] [--program NAME]\n"
+           "  writes FILE.manifest, the signed description of a release file, and ends\n";
 }
 
 std::optional<std::string> defaultDbPath()

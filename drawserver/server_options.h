@@ -15,6 +15,9 @@ struct ServerOptions {
     std::int64_t intervalSeconds = 300;
     std::string version = "1.15";
     std::string updateFile;  // empty: nothing to download
+    std::string updateKey;   // the signing key's PEM file; empty: the bundled test key
+    std::string programName = "Velmora";  // the program a manifest names
+    std::string signFile;    // not empty: sign this file and end
     std::string importFile;  // empty: no import
     int threads = 0;         // 0: one per processor core
 

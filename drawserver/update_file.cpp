@@ -38,7 +38,7 @@ bool readNumber(std::string_view text, std::uint64_t& value)
 
 }  // namespace
 
-std::shared_ptr<const UpdateFile> loadUpdateFile(const std::string& path, std::string& error)
+std::shared_ptr<UpdateFile> loadUpdateFile(const std::string& path, std::string& error)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -59,6 +59,7 @@ std::shared_ptr<const UpdateFile> loadUpdateFile(const std::string& path, std::s
     auto file = std::make_shared<UpdateFile>();
     file->name = std::filesystem::path(path).filename().string();
     file->urlPath = updatePathFor(file->name);
+    file->manifestPath = file->urlPath + ".manifest";
     file->bytes = bytes.str();
     file->etag = "\"" + std::to_string(file->bytes.size()) + "-" + std::to_string(std::int64_t(info.st_mtime)) + "\"";
     file->lastModified = httpDate(info.st_mtime);

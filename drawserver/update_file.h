@@ -14,12 +14,14 @@ struct UpdateFile {
     std::string bytes;
     std::string etag;          // quoted, from size and modification time
     std::string lastModified;  // HTTP date
+    std::string manifest;      // the signed release manifest; empty: none
+    std::string manifestPath;  // urlPath + ".manifest"
 };
 
 // Files beyond this size are refused: the file is held in memory.
 inline constexpr std::uint64_t kMaxUpdateFileBytes = 256ull * 1024 * 1024;
 
-std::shared_ptr<const UpdateFile> loadUpdateFile(const std::string& path, std::string& error);
+std::shared_ptr<UpdateFile> loadUpdateFile(const std::string& path, std::string& error);
 
 // The download path of a file name: "/update/" and the escaped name.
 std::string updatePathFor(std::string_view fileName);

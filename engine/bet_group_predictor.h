@@ -16,6 +16,7 @@ public:
     std::unique_ptr<Predictor> clone() const override;
     std::string 取下期预测(std::int32_t seed) const override;
     int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const override;
+    double hitChance(const std::string& prediction) const override;
 
     // groupsText holds the group sizes joined by "*", such as 5*5. The display
     // name is stored as it is; periods keep their value.

@@ -1,7 +1,5 @@
 #include "engine/draw_numbers.h"
 
-#include "base/text_split.h"
-
 namespace velmora {
 
 std::string carNumberText(int number)
@@ -27,8 +25,45 @@ std::string drawNumbersText(std::span<const int> cars)
 
 bool splitDrawNumbers(std::string_view numbersText, DrawNumbers& out)
 {
-    out = splitText(numbersText, ",");
-    return out.size() == kCarCount;
+    // As splitText cuts it, but into the entries `out` already holds: a draw
+    // is split once per applied draw. Ten two-character entries over ten
+    // such entries, the usual case, are written in place.
+    constexpr std::size_t kUsualLength = 3 * kCarCount - 1;
+    if (numbersText.size() == kUsualLength && out.size() == kCarCount) {
+        bool usual = true;
+        for (std::size_t i = 0; i < kCarCount && usual; ++i) {
+            const std::size_t at = 3 * i;
+            usual = out[i].size() == 2 && numbersText[at] != ',' && numbersText[at + 1] != ','
+                && (i + 1 == kCarCount || numbersText[at + 2] == ',');
+        }
+        if (usual) {
+            for (std::size_t i = 0; i < kCarCount; ++i) {
+                out[i][0] = numbersText[3 * i];
+                out[i][1] = numbersText[3 * i + 1];
+            }
+            return true;
+        }
+    }
+    std::size_t count = 0;
+    auto put = [&](std::string_view piece) {
+        if (count < out.size()) {
+            out[count].assign(piece);
+        } else {
+            out.emplace_back(piece);
+        }
+        ++count;
+    };
+    std::size_t start = 0;
+    if (!numbersText.empty()) {
+        for (std::size_t at; (at = numbersText.find(',', start)) != std::string_view::npos; start = at + 1) {
+            put(numbersText.substr(start, at - start));
+        }
+        if (start < numbersText.size()) {
+            put(numbersText.substr(start));
+        }
+    }
+    out.resize(count);
+    return count == kCarCount;
 }
 
 std::optional<std::string> positionValue(const DrawNumbers& numbers, int position)

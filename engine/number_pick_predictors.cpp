@@ -2,6 +2,7 @@
 
 #include "base/text_split.h"
 #include "base/text_value.h"
+#include "engine/order_chance.h"
 #include "engine/pick_numbers.h"
 #include "engine/random_source.h"
 
@@ -71,6 +72,17 @@ int ChampionBankerPredictor::验证预测(const DrawNumbers& numbers, const std:
     return prediction.find(*car) != std::string::npos ? 1 : 0;
 }
 
+double ChampionBankerPredictor::hitChance(const std::string& prediction) const
+{
+    const auto entry = drawPosition(m_position);
+    std::vector<int> entries;
+    if (entry) {
+        entries.push_back(*entry);
+    }
+    return chanceOverPositions(
+        entries, [&](const DrawNumbers& numbers) { return 验证预测(numbers, prediction) != 0; });
+}
+
 std::unique_ptr<Predictor> CarPositionPredictor::clone() const
 {
     return std::unique_ptr<Predictor>(new CarPositionPredictor(*this));
@@ -120,6 +132,13 @@ int CarPositionPredictor::验证预测(const DrawNumbers& numbers, const std::st
     return 0;
 }
 
+double CarPositionPredictor::hitChance(const std::string& prediction) const
+{
+    // Only where the car finishes decides the verdict.
+    return chanceOverCarPlaces(
+        m_carNumber, [&](const DrawNumbers& numbers) { return 验证预测(numbers, prediction) != 0; });
+}
+
 std::unique_ptr<Predictor> FrontFiveSinglePredictor::clone() const
 {
     return std::unique_ptr<Predictor>(new FrontFiveSinglePredictor(*this));
@@ -156,6 +175,13 @@ int FrontFiveSinglePredictor::验证预测(const DrawNumbers& numbers, const std
         }
     }
     return 0;
+}
+
+double FrontFiveSinglePredictor::hitChance(const std::string& prediction) const
+{
+    // Only where the named car finishes decides the verdict.
+    return chanceOverCarPlaces(clampToInt(integerValue(prediction)),
+        [&](const DrawNumbers& numbers) { return 验证预测(numbers, prediction) != 0; });
 }
 
 }  // namespace velmora

@@ -13,6 +13,7 @@ public:
     std::unique_ptr<Predictor> clone() const override;
     std::string 取下期预测(std::int32_t seed) const override;
     int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const override;
+    double hitChance(const std::string& prediction) const override;
 
     // An empty display name gives a generated one such as 冠军3胆5期; periods 0
     // counts as 3.
@@ -34,6 +35,7 @@ public:
     std::unique_ptr<Predictor> clone() const override;
     std::string 取下期预测(std::int32_t seed) const override;
     int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const override;
+    double hitChance(const std::string& prediction) const override;
 
     // An empty display name gives "<car>号车位置"; periods 0 counts as 3.
     void configure(int carNumber, int pickCount, const std::string& displayName, int periods);
@@ -55,6 +57,7 @@ public:
     std::unique_ptr<Predictor> clone() const override;
     std::string 取下期预测(std::int32_t seed) const override;
     int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const override;
+    double hitChance(const std::string& prediction) const override;
 
     void configure(int startPosition, int count, const std::string& displayName);
 

@@ -27,4 +27,9 @@ int Predictor::验证预测(const DrawNumbers&, const std::string&) const
     return 0;
 }
 
+double Predictor::hitChance(const std::string&) const
+{
+    return 0.0;
+}
+
 }  // namespace velmora

@@ -37,6 +37,10 @@ public:
     virtual std::string 取下期预测(std::int32_t seed) const;
     // 1 when the draw verifies the prediction, 0 otherwise.
     virtual int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const;
+    // The chance that one fair draw (every order of the ten cars equally
+    // likely) verifies the prediction as 验证预测 does, quirks included. The
+    // interface class itself never hits.
+    virtual double hitChance(const std::string& prediction) const;
 
 protected:
     Predictor(const Predictor&) = default;

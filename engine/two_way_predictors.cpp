@@ -2,21 +2,18 @@
 
 #include <optional>
 
+#include "engine/draw_outcome.h"
+#include "engine/order_chance.h"
 #include "engine/pick_numbers.h"
 #include "engine/random_source.h"
 
 namespace velmora {
 namespace {
 
-const char* const kOdd = "单";
-const char* const kEven = "双";
-const char* const kSmall = "小";
-const char* const kBig = "大";
-
-std::string pickOneOf(RandomSource& random, std::int32_t seed, const char* first, const char* second)
+std::string pickOneOf(RandomSource& random, std::int32_t seed, DrawOutcome first, DrawOutcome second)
 {
     random.seed(static_cast<std::uint32_t>(seed));
-    return random.randomInRange(1, 2) == 1 ? first : second;
+    return drawOutcomeText(random.randomInRange(1, 2) == 1 ? first : second);
 }
 
 int parityHit(const std::optional<std::int64_t>& value, const std::string& prediction)
@@ -24,7 +21,7 @@ int parityHit(const std::optional<std::int64_t>& value, const std::string& predi
     if (!value) {
         return 0;
     }
-    return prediction == (*value % 2 == 0 ? kEven : kOdd) ? 1 : 0;
+    return prediction == drawOutcomeText(parityOutcome(*value)) ? 1 : 0;
 }
 
 int sizeHit(const std::optional<std::int64_t>& value, const std::string& prediction)
@@ -32,7 +29,40 @@ int sizeHit(const std::optional<std::int64_t>& value, const std::string& predict
     if (!value) {
         return 0;
     }
-    return prediction == (*value > 5 ? kBig : kSmall) ? 1 : 0;
+    return prediction == drawOutcomeText(sizeOutcome(*value)) ? 1 : 0;
+}
+
+// The draw entries a verdict on one position reads: none for position 0 (the
+// empty text) and outside the draw, where the verdict never changes.
+std::vector<int> positionRead(int position)
+{
+    const auto entry = drawPosition(position);
+    return entry ? std::vector<int> {*entry} : std::vector<int> {};
+}
+
+// The draw entries a run sum reads. A run reaching outside the draw is never
+// summed, so then the verdict reads nothing that could change it.
+std::vector<int> runRead(int startPosition, int count)
+{
+    std::vector<int> entries;
+    for (int i = 0; i < count; ++i) {
+        const int position = startPosition + i;
+        if (position == 0) {
+            continue;
+        }
+        const auto entry = drawPosition(position);
+        if (!entry) {
+            return {};
+        }
+        entries.push_back(*entry);
+    }
+    return entries;
+}
+
+double chanceOf(const Predictor& predictor, const std::vector<int>& entries, const std::string& prediction)
+{
+    return chanceOverPositions(
+        entries, [&](const DrawNumbers& numbers) { return predictor.验证预测(numbers, prediction) != 0; });
 }
 
 }  // namespace
@@ -50,12 +80,17 @@ void PositionParityPredictor::configure(int position, const std::string& display
 
 std::string PositionParityPredictor::取下期预测(std::int32_t seed) const
 {
-    return pickOneOf(random(), seed, kOdd, kEven);
+    return pickOneOf(random(), seed, DrawOutcome::Odd, DrawOutcome::Even);
 }
 
 int PositionParityPredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
     return parityHit(positionNumber(numbers, m_position), prediction);
+}
+
+double PositionParityPredictor::hitChance(const std::string& prediction) const
+{
+    return chanceOf(*this, positionRead(m_position), prediction);
 }
 
 std::unique_ptr<Predictor> PositionSizePredictor::clone() const
@@ -71,12 +106,17 @@ void PositionSizePredictor::configure(int position, const std::string& displayNa
 
 std::string PositionSizePredictor::取下期预测(std::int32_t seed) const
 {
-    return pickOneOf(random(), seed, kSmall, kBig);
+    return pickOneOf(random(), seed, DrawOutcome::Small, DrawOutcome::Big);
 }
 
 int PositionSizePredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
     return sizeHit(positionNumber(numbers, m_position), prediction);
+}
+
+double PositionSizePredictor::hitChance(const std::string& prediction) const
+{
+    return chanceOf(*this, positionRead(m_position), prediction);
 }
 
 std::unique_ptr<Predictor> SumParityPredictor::clone() const
@@ -93,12 +133,17 @@ void SumParityPredictor::configure(int startPosition, int count, const std::stri
 
 std::string SumParityPredictor::取下期预测(std::int32_t seed) const
 {
-    return pickOneOf(random(), seed, kOdd, kEven);
+    return pickOneOf(random(), seed, DrawOutcome::Odd, DrawOutcome::Even);
 }
 
 int SumParityPredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
     return parityHit(runSum(numbers, m_startPosition, m_count), prediction);
+}
+
+double SumParityPredictor::hitChance(const std::string& prediction) const
+{
+    return chanceOf(*this, runRead(m_startPosition, m_count), prediction);
 }
 
 std::unique_ptr<Predictor> SumSizePredictor::clone() const
@@ -115,12 +160,17 @@ void SumSizePredictor::configure(int startPosition, int count, const std::string
 
 std::string SumSizePredictor::取下期预测(std::int32_t seed) const
 {
-    return pickOneOf(random(), seed, kSmall, kBig);
+    return pickOneOf(random(), seed, DrawOutcome::Small, DrawOutcome::Big);
 }
 
 int SumSizePredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
     return sizeHit(runSum(numbers, m_startPosition, m_count), prediction);
+}
+
+double SumSizePredictor::hitChance(const std::string& prediction) const
+{
+    return chanceOf(*this, runRead(m_startPosition, m_count), prediction);
 }
 
 }  // namespace velmora

@@ -12,6 +12,7 @@ public:
     std::unique_ptr<Predictor> clone() const override;
     std::string 取下期预测(std::int32_t seed) const override;
     int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const override;
+    double hitChance(const std::string& prediction) const override;
 
     void configure(int position, const std::string& displayName);
 
@@ -29,6 +30,7 @@ public:
     std::unique_ptr<Predictor> clone() const override;
     std::string 取下期预测(std::int32_t seed) const override;
     int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const override;
+    double hitChance(const std::string& prediction) const override;
 
     void configure(int position, const std::string& displayName);
 
@@ -46,6 +48,7 @@ public:
     std::unique_ptr<Predictor> clone() const override;
     std::string 取下期预测(std::int32_t seed) const override;
     int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const override;
+    double hitChance(const std::string& prediction) const override;
 
     void configure(int startPosition, int count, const std::string& displayName);
 
@@ -66,6 +69,7 @@ public:
     std::unique_ptr<Predictor> clone() const override;
     std::string 取下期预测(std::int32_t seed) const override;
     int 验证预测(const DrawNumbers& numbers, const std::string& prediction) const override;
+    double hitChance(const std::string& prediction) const override;
 
     void configure(int startPosition, int count, const std::string& displayName);
 

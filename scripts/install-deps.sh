@@ -22,13 +22,16 @@ packages=(
   libsqlite3-dev libcpp-httplib-dev libboost-dev
   # windows and the web pane
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
-  qt6-svg-dev libgl-dev
+  qt6-svg-dev libgl-dev libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # a display for window tests, screenshots and Chinese text
   xvfb xauth xfonts-base x11-utils imagemagick fonts-noto-cjk
   # loopback tools used by the end-to-end tests
   curl procps
+  # the desktop entry's validator (tests/install); dpkg-shlibdeps and file
+  # for the Debian package (cpack -G DEB)
+  desktop-file-utils dpkg-dev file
 )
 
 if [ "$dev" -eq 1 ]; then

@@ -17,6 +17,10 @@ public:
 
     // A plain GET without headers of our own.
     virtual std::string get(const std::string& url) = 0;
+
+    // Ends the request in progress at once and fails every later one: the
+    // program is closing. The one call that may come from another thread.
+    virtual void cancelAll() = 0;
 };
 
 }  // namespace velmora

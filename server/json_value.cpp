@@ -5,6 +5,7 @@
 
 #include "base/text_value.h"
 #include "server/json_engine.h"
+#include "server/json_grammar.h"
 
 namespace velmora {
 namespace json_engine {
@@ -112,9 +113,15 @@ bool JsonValue::parse(std::string_view text)
         // Any JSON value may stand at the root; duplicate keys keep the last.
         b["strictRoot"] = false;
         b["rejectDupKeys"] = false;
+        b["skipBom"] = false;
         return b;
     }();
     m_engine->value.reset();
+    // JsonCpp reads on past what the JSON grammar refuses (+1, 012, raw
+    // control characters, a NUL after the value...): check the text first.
+    if (!isStrictJsonText(text)) {
+        return false;
+    }
     auto parsed = std::make_unique<Json::Value>();
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;

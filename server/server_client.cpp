@@ -38,6 +38,11 @@ ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport, std::unique
 
 ServerClient::~ServerClient() = default;
 
+void ServerClient::cancelAll()
+{
+    m_transport->cancelAll();
+}
+
 bool ServerClient::connect(const std::string& url, int softwareNumber)
 {
     ServerChannel channel(*m_transport, *m_clock);

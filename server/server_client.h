@@ -42,6 +42,10 @@ public:
     // may be empty.
     std::string queryLatestPeriod();
 
+    // Ends the request in progress and fails every later one; may be called
+    // from another thread while a request runs.
+    void cancelAll();
+
     std::string lastError() const { return m_lastErrorText; }
     AppInfo copyAppInfo() const { return m_appInfo; }
     const std::string& latestPeriodUrl() const { return m_latestPeriodUrl; }

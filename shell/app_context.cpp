@@ -4,23 +4,44 @@
 
 #include "shell/plan_service.h"
 #include "shell/platform.h"
+#include "shell/server_access.h"
+#include "shell/threads.h"
+#include "shell/worker_thread.h"
 
 namespace velmora {
+
+namespace {
+
+std::unique_ptr<JobRunner> makeRunner(const AppEnvironment& environment)
+{
+    if (environment.makeJobRunner) {
+        return environment.makeJobRunner();
+    }
+    return std::make_unique<WorkerThread>();
+}
+
+}  // namespace
 
 AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environmentValues, AppIdentity identityValues)
     : frontend(frontendSeams)
     , environment(std::move(environmentValues))
     , identity(std::move(identityValues))
     , mainView(frontend.mainView)
-    , serverClient(environment.makeServerAccess())
-    , drawClock(frontend.clock, *serverClient)
+    , feed(std::make_unique<DrawFeed>(environment.makeServerAccess(), makeRunner(environment), frontend.uiThread))
+    , drawClock(frontend.clock)
     // The plan service keeps a reference to the history declared below; it
     // reads it only once the start-up has filled it.
     , planManager(environment.makePlanService(frontend.dialogs, drawHistory))
     , splash(frontend.splash)
+    , startupSequence(*this)
 {
 }
 
-AppContext::~AppContext() = default;
+// The feed goes first: it ends the exchange under way before anything it
+// reports to is gone.
+AppContext::~AppContext()
+{
+    feed.reset();
+}
 
 }  // namespace velmora

@@ -2,14 +2,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/draw_record.h"
 #include "shell/app_environment.h"
 #include "shell/app_identity.h"
 #include "shell/draw_clock.h"
+#include "shell/draw_feed.h"
 #include "shell/frontend.h"
-#include "shell/server_access.h"
 #include "shell/startup_sequence.h"
 
 namespace velmora {
@@ -31,7 +32,8 @@ struct AppContext {
     const AppIdentity identity;
 
     MainView& mainView;
-    std::unique_ptr<ServerAccess> serverClient;
+    // Every server exchange, off the user-interface thread.
+    std::unique_ptr<DrawFeed> feed;
     AppInfo appInfo;
     DrawClock drawClock;
     LatestDraws latestDraw;
@@ -42,6 +44,8 @@ struct AppContext {
     StartupSequence startupSequence;
 
     int formulaPeriods = 0;
+    // The plans followed, in the order of their tabs.
+    std::vector<std::string> planNames;
     std::filesystem::path settingsPath;
     std::filesystem::path updaterPath;
     bool startupComplete = false;

@@ -11,6 +11,7 @@
 
 namespace velmora {
 
+class JobRunner;
 class MessageSink;
 class PlanService;
 class ServerAccess;
@@ -22,6 +23,11 @@ struct AppEnvironment {
     std::filesystem::path programFile;
     // The current working directory at start; the settings file lives there.
     std::filesystem::path workingDirectory;
+    // The arguments the program was started with (without the program name).
+    std::vector<std::string> programArguments;
+    // The plans chosen on the command line for this run; empty: the stored
+    // list of plans.
+    std::vector<std::string> chosenPlans;
     // Tried first, then the fallback.
     std::string primaryServerUrl;
     std::string fallbackServerUrl;
@@ -29,6 +35,8 @@ struct AppEnvironment {
     std::span<const unsigned char> updaterBytes;
 
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
+    // Where the server exchanges run; a worker thread unless set.
+    std::function<std::unique_ptr<JobRunner>()> makeJobRunner;
     // history is the application's draw history, newest first; it is filled
     // after this call and read by the plan service from then on.
     std::function<std::unique_ptr<PlanService>(MessageSink& messages, const std::vector<DrawRecord>& history)>

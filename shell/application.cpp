@@ -2,10 +2,14 @@
 
 #include <utility>
 
+#include "base/ascii_case.h"
 #include "base/text_value.h"
 #include "shell/app_context.h"
 #include "shell/app_settings.h"
+#include "shell/draw_feed.h"
+#include "shell/draw_intake.h"
 #include "shell/main_view.h"
+#include "shell/plan_choice.h"
 #include "shell/plan_service.h"
 #include "shell/platform.h"
 #include "shell/splash_controller.h"
@@ -25,22 +29,7 @@ bool validPeriods(std::int64_t periods)
 
 bool isWebAddress(const std::string& url)
 {
-    const auto startsWith = [&url](std::string_view prefix) {
-        if (url.size() < prefix.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            char c = url[i];
-            if (c >= 'A' && c <= 'Z') {
-                c = char(c - 'A' + 'a');
-            }
-            if (c != prefix[i]) {
-                return false;
-            }
-        }
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
+    return startsWithIgnoringAsciiCase(url, "http://") || startsWithIgnoringAsciiCase(url, "https://");
 }
 
 }  // namespace
@@ -62,7 +51,7 @@ const AppContext& Application::context() const
     return *m_context;
 }
 
-std::optional<int> Application::start()
+void Application::start()
 {
     AppContext& context = *m_context;
     MainView& view = context.mainView;
@@ -84,21 +73,13 @@ std::optional<int> Application::start()
     if (!validPeriods(context.formulaPeriods)) {
         context.formulaPeriods = int(stored);
     }
+    context.planNames = startPlanNames(context, settings);
 
     context.splash.show("正在连接服务器……");
     view.setTitle(context.identity.softwareName);
     view.setPeriodsPanelColor(0xFFFFFF);
     view.clearHistoryRows();
-
-    if (!context.startupSequence.runConnectStep(context) || !context.startupSequence.runLoadStep(context)) {
-        view.destroyWindow();
-        return 0;
-    }
-    view.setCountdownRunning(true);
-    context.startupComplete = true;
-    context.splash.close();
-    view.showAndActivate();
-    return std::nullopt;
+    context.startupSequence.begin();
 }
 
 void Application::onCountdownTick()
@@ -117,22 +98,26 @@ void Application::onCountdownTick()
         return;
     }
     view.setCountdownText("正在开奖……");
-    view.processPendingEvents();
-    if (!context.drawClock.pollNewDraw(context.latestDraw)) {
+    if (!context.drawClock.pollDue()) {
         return;
     }
-    // Pending events may run another tick; work on this draw's own copy.
-    const DrawRecord draw = context.latestDraw.current;
-    view.showCurrentDraw("当前期号：" + draw.period, draw.numbers);
-    view.processPendingEvents();
-    // The newest draw may already be in the history when the poll at start-up
-    // found nothing; it is applied and listed once only.
-    if (!context.drawHistory.empty() && context.drawHistory.front().period == draw.period) {
+    context.drawClock.pollStarted();
+    PollRequest request;
+    request.clockPeriod = context.drawClock.current().current.period;
+    request.historyNewest = context.drawHistory.empty() ? std::string() : context.drawHistory.front().period;
+    request.replayWindow = kHistoryCount;
+    context.feed->poll(std::move(request), [this](PollOutcome outcome) { pollFinished(std::move(outcome)); });
+}
+
+void Application::pollFinished(PollOutcome outcome)
+{
+    AppContext& context = *m_context;
+    context.drawClock.pollFinished();
+    if (outcome.result != PollResult::NewDraw || !context.drawClock.accept(outcome.newest)) {
         return;
     }
-    context.planManager->onNewDraw(draw);
-    context.drawHistory.insert(context.drawHistory.begin(), draw);
-    view.addHistoryRow(draw.period, draw.numbers);
+    context.latestDraw = outcome.newest;
+    takePolledDraws(context, outcome);
 }
 
 void Application::onPeriodsSwitch()
@@ -150,8 +135,12 @@ void Application::onPeriodsSwitch()
 void Application::onCopy()
 {
     AppContext& context = *m_context;
-    context.frontend.clipboard.setText(context.mainView.planText());
-    context.mainView.showCopyTip("已复制到剪辑版");
+    std::string whyNot;
+    if (context.frontend.clipboard.setText(context.mainView.planText(), whyNot)) {
+        context.mainView.showCopyTip("已复制到剪辑版");
+    } else {
+        context.frontend.dialogs.showMessage("无法复制：" + whyNot);
+    }
 }
 
 void Application::onClearPlans()
@@ -159,6 +148,16 @@ void Application::onClearPlans()
     AppContext& context = *m_context;
     context.planManager->rebuild(context.formulaPeriods);
     context.frontend.dialogs.showMessage("清理成功！计划已经重新获取。");
+}
+
+void Application::onAddPlan(const std::string& name)
+{
+    addChosenPlan(*m_context, name);
+}
+
+void Application::onRemovePlan(int index)
+{
+    removePlanAt(*m_context, index);
 }
 
 bool Application::onWebNavigation(const std::string& url)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "shell/main_window_events.h"
@@ -12,17 +11,17 @@ struct AppContext;
 struct AppEnvironment;
 struct AppIdentity;
 struct Frontend;
+struct PollOutcome;
 
 // The running program: owns the application context, runs the visible
 // start-up and handles the main window's events.
 //
 // A front-end builds its seams into a Frontend, creates the Application,
-// routes the main window's events to it (MainWindowEvents) and calls start().
-// When start() gives an exit code, the program ends with it at once (start-up
-// failure, cancelled update, started updater; the main window has been asked
-// to destroy itself). Otherwise the main window is shown and the front-end runs
-// its event loop, calling onCountdownTick every 100 ms while the countdown is
-// running, until the main window is closed; then the program exits with 0.
+// routes the main window's events to it (MainWindowEvents), calls start() and
+// runs its event loop, running the tasks posted to its UiThread and calling
+// onCountdownTick every 100 ms while the countdown is running, until the main
+// window is destroyed (closed by the user, or by the start-up on a failure, a
+// cancelled update or a started updater); then the program exits with 0.
 class Application : public MainWindowEvents {
 public:
     Application(const Frontend& frontend, AppEnvironment environment);
@@ -31,17 +30,23 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    std::optional<int> start();
+    // Reads the settings, opens the splash and sets the start-up going; it
+    // goes on as the server's answers come back.
+    void start();
 
     void onCountdownTick() override;
     void onPeriodsSwitch() override;
     void onCopy() override;
     void onClearPlans() override;
+    void onAddPlan(const std::string& name) override;
+    void onRemovePlan(int index) override;
     bool onWebNavigation(const std::string& url) override;
 
     const AppContext& context() const;
 
 private:
+    void pollFinished(PollOutcome outcome);
+
     std::unique_ptr<AppContext> m_context;
     int m_tickCount = 0;
 };

@@ -40,4 +40,15 @@ void BoardPlanService::rebuild(int periods)
     m_manager->rebuild(periods);
 }
 
+void BoardPlanService::catchUp()
+{
+    m_manager->catchUp();
+}
+
+void BoardPlanService::removePlan(const std::string& planName)
+{
+    m_manager->unbind(planName);
+    m_board->removePlan(planName);
+}
+
 }  // namespace velmora

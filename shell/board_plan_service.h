@@ -14,8 +14,8 @@ class PlanCatalogue;
 class PlanManager;
 
 // The plan side of the program: the catalogue (name patterns and predictor
-// prototypes), the board of running plans and the manager that shows one of
-// them.
+// prototypes), the board of running plans and the manager that shows
+// them each in its own box.
 class BoardPlanService : public PlanService {
 public:
     BoardPlanService(MessageSink& messages, const std::vector<DrawRecord>& history);
@@ -26,6 +26,8 @@ public:
     void setMaxLines(int maxLines) override;
     void onNewDraw(const DrawRecord& draw) override;
     void rebuild(int periods) override;
+    void catchUp() override;
+    void removePlan(const std::string& planName) override;
 
 private:
     std::unique_ptr<PlanCatalogue> m_catalogue;

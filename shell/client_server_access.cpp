@@ -39,4 +39,9 @@ bool ClientServerAccess::loadRecentDraws(MessageSink& messages, int count, std::
     return velmora::loadRecentDraws(*m_client, messages, count, history);
 }
 
+void ClientServerAccess::cancelAll()
+{
+    m_client->cancelAll();
+}
+
 }  // namespace velmora

@@ -20,6 +20,7 @@ public:
     bool queryNewestDraw(std::vector<std::string>& fields) override;
     std::string queryLatestPeriod() override;
     bool loadRecentDraws(MessageSink& messages, int count, std::vector<DrawRecord>& history) override;
+    void cancelAll() override;
 
 private:
     std::unique_ptr<ServerClient> m_client;

@@ -4,26 +4,12 @@
 
 #include "base/text_value.h"
 #include "shell/platform.h"
-#include "shell/server_access.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr std::int64_t kPollSpacingSeconds = 6;
-
-// The last count characters of a UTF-8 text.
-std::string_view lastCharacters(std::string_view text, int count)
-{
-    std::size_t start = text.size();
-    while (count > 0 && start > 0) {
-        --start;
-        if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) {
-            --count;
-        }
-    }
-    return text.substr(start);
-}
 
 std::string twoDigits(std::int32_t value)
 {
@@ -69,64 +55,40 @@ private:
 
 }  // namespace
 
-DrawClock::DrawClock(SystemClock& clock, ServerAccess& server) : m_clock(clock), m_server(server) {}
+DrawClock::DrawClock(SystemClock& clock) : m_clock(clock) {}
 
 std::string DrawClock::countdownText()
 {
     return formatCountdown(low32(m_nextDrawTime - unixNowSeconds(m_clock)));
 }
 
-bool DrawClock::pollNewDraw(LatestDraws& out)
+bool DrawClock::pollDue()
 {
-    if (m_pollInProgress) {
-        return false;
-    }
     const std::int64_t now = unixNowSeconds(m_clock);
-    if (now < m_lastPollTime + kPollSpacingSeconds) {
-        return false;
-    }
-    if (now < m_nextDrawTime) {
-        return false;
-    }
-    m_lastPollTime = now;
-    m_pollInProgress = true;
-
-    const std::string latestPeriod = m_server.queryLatestPeriod();
-    if (lastCharacters(latestPeriod, 3) == m_current.current.period) {
-        m_pollInProgress = false;
-        return false;
-    }
-    if (!fetchNewestDraw(out)) {
-        m_pollInProgress = false;
-        return false;
-    }
-    m_pollInProgress = false;
-    m_lastPollTime = unixNowSeconds(m_clock);
-
-    if (out.current.period == m_current.current.period) {
-        return false;
-    }
-    m_current = out;
-    // A coming draw time that cannot be read counts as already past, so the
-    // poll goes on every 6 seconds until a readable answer arrives.
-    m_nextDrawTime = localTimeToUnix(m_clock, out.next.drawTime).value_or(0);
-    return true;
+    return !m_pollInProgress && now >= m_lastPollTime + kPollSpacingSeconds && now >= m_nextDrawTime;
 }
 
-bool DrawClock::fetchNewestDraw(LatestDraws& out)
+void DrawClock::pollStarted()
 {
-    std::vector<std::string> fields;
-    if (!m_server.queryNewestDraw(fields) || fields.size() != 8) {
+    m_lastPollTime = unixNowSeconds(m_clock);
+    m_pollInProgress = true;
+}
+
+void DrawClock::pollFinished()
+{
+    m_lastPollTime = unixNowSeconds(m_clock);
+    m_pollInProgress = false;
+}
+
+bool DrawClock::accept(const LatestDraws& pair)
+{
+    if (pair.current.period == m_current.current.period) {
         return false;
     }
-    out.current.tag = fields[0];
-    out.current.period = fields[1];
-    out.current.drawTime = fields[2];
-    out.current.numbers = fields[3];
-    out.current.seedBase = integerValue32(fields[4]);
-    out.next.tag = fields[5];
-    out.next.period = fields[6];
-    out.next.drawTime = fields[7];
+    m_current = pair;
+    // A coming draw time that cannot be read counts as already past, so the
+    // poll goes on every 6 seconds until a readable answer arrives.
+    m_nextDrawTime = localTimeToUnix(m_clock, pair.next.drawTime).value_or(0);
     return true;
 }
 

@@ -9,22 +9,28 @@
 
 namespace velmora {
 
-class ServerAccess;
 class SystemClock;
 
-// The countdown to the coming draw and the poll for a newly published one.
+// The countdown to the coming draw and the pace of the polls for it. The
+// clock holds no connection: the poll itself runs on the draw feed, and its
+// answer comes back through accept().
 class DrawClock {
 public:
-    DrawClock(SystemClock& clock, ServerAccess& server);
+    explicit DrawClock(SystemClock& clock);
 
     // formatCountdown of the seconds left until the coming draw.
     std::string countdownText();
-    // True exactly when a new draw was fetched: out then holds it and the
-    // clock holds a copy. At most one attempt every 6 seconds, only once the
-    // coming draw is due, never while another poll is talking to the server.
-    bool pollNewDraw(LatestDraws& out);
-    // The newest-draw answer as a pair; false unless it has exactly 8 fields.
-    bool fetchNewestDraw(LatestDraws& out);
+    // True when a poll may go out now: the coming draw is due, no poll is
+    // under way and 6 seconds have passed since the last one ended.
+    bool pollDue();
+    // A poll goes out.
+    void pollStarted();
+    // The poll's answer (or its failure) is in; the spacing counts from now.
+    void pollFinished();
+    // Takes a newest-draw pair: true when its draw differs from the one the
+    // clock holds; the clock then holds a copy and counts down to the coming
+    // draw.
+    bool accept(const LatestDraws& pair);
 
     const LatestDraws& current() const { return m_current; }
     std::int64_t nextDrawTime() const { return m_nextDrawTime; }
@@ -33,7 +39,6 @@ public:
 
 private:
     SystemClock& m_clock;
-    ServerAccess& m_server;
     LatestDraws m_current;
     std::int64_t m_nextDrawTime = 0;
     std::int64_t m_lastPollTime = 0;

@@ -5,7 +5,7 @@
 namespace velmora {
 
 // The velmora-updater program built with this one, carried as its bytes;
-// empty in a build without the windows (there is no updater then).
+// a build without the windows carries the updater that works on the terminal.
 std::span<const unsigned char> embeddedUpdater();
 
 }  // namespace velmora

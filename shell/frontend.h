@@ -9,6 +9,7 @@ class Clipboard;
 class UrlOpener;
 class ProcessLauncher;
 class SystemClock;
+class UiThread;
 
 // What a front-end (the Qt windows or the console) hands to the application:
 // its implementations of the seams. The front-end owns them and keeps them
@@ -21,6 +22,8 @@ struct Frontend {
     UrlOpener& urlOpener;
     ProcessLauncher& launcher;
     SystemClock& clock;
+    // Where the draw feed's outcomes come back.
+    UiThread& uiThread;
 };
 
 }  // namespace velmora

@@ -1,47 +1,41 @@
-#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "shell/app_environment.h"
 #include "shell/console/console_frontend.h"
+#include "shell/program_options.h"
 
 #ifdef VELMORA_WITH_WINDOWS
 #include "shell/window_entry.h"
 #endif
 
-namespace {
-
-void printUsage()
-{
-    std::cout << "velmora [--console [--yes]]\n"
-                 "  --console  run on the terminal instead of the windows\n"
-                 "  --yes      answer the update prompt with OK (console only)\n"
-                 "Environment: VELMORA_SERVER_URL replaces the address of the application server\n"
-                 "(the loopback server http://127.0.0.1:19200/ is tried after it).\n";
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
-    bool console = false;
-    velmora::ConsoleOptions options;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--console") == 0) {
-            console = true;
-        } else if (std::strcmp(argv[i], "--yes") == 0) {
-            options.assumeYes = true;
-        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            printUsage();
-            return 0;
-        }
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const velmora::ParsedOptions parsed = velmora::parseProgramOptions(arguments);
+    if (!parsed.options) {
+        std::cerr << "velmora: " << parsed.error << "\n" << velmora::programUsage();
+        return 2;
     }
+    const velmora::ProgramOptions& options = *parsed.options;
+    if (options.help) {
+        std::cout << velmora::programUsage();
+        return 0;
+    }
+    velmora::AppEnvironment environment = velmora::AppEnvironment::forThisProcess();
+    environment.programArguments = arguments;
+    environment.chosenPlans = options.plans;
 #ifdef VELMORA_WITH_WINDOWS
-    if (!console) {
-        return velmora::runWindowFrontend(argc, argv);
+    if (!options.console) {
+        std::string whyNot;
+        if (velmora::windowsCanStart(whyNot)) {
+            return velmora::runWindowFrontend(argc, argv, options.verbose, std::move(environment));
+        }
+        std::cerr << "velmora: 未找到可用的显示（" << whyNot << "），改用终端界面运行（--console）\n";
     }
-#else
-    // Without the windows the terminal is the only front-end.
-    (void)console;
 #endif
-    return velmora::runConsoleFrontend(options, velmora::AppEnvironment::forThisProcess());
+    velmora::ConsoleOptions console;
+    console.assumeYes = options.assumeYes;
+    return velmora::runConsoleFrontend(console, std::move(environment));
 }

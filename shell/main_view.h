@@ -38,16 +38,20 @@ public:
     virtual void clearHistoryRows() = 0;
     // Opens an address in the web pane.
     virtual void openWebPage(const std::string& url) = 0;
-    // Lets pending window events run.
-    virtual void processPendingEvents() = 0;
     // Makes the window visible and activates it.
     virtual void showAndActivate() = 0;
     // Destroys the window (start-up failure, close button).
     virtual void destroyWindow() = 0;
 
-    // The plan box, handed to the plan manager.
-    virtual PlanBox& planBox() = 0;
-    // Whole text of the plan box.
+    // Plan tabs over the plan box, one per plan. Adds a tab named name at
+    // the end; its box, handed to the plan manager, lives until the tab is
+    // removed.
+    virtual PlanBox& addPlanTab(const std::string& name) = 0;
+    // Removes the tab at the 0-based index (its box goes with it).
+    virtual void removePlanTab(int index) = 0;
+    // Brings the tab at the 0-based index to the front.
+    virtual void showPlanTab(int index) = 0;
+    // Whole text of the plan box: the plan of the tab shown.
     virtual std::string planText() = 0;
     // Pops the balloon tip at the top centre of the copy button.
     virtual void showCopyTip(const std::string& text) = 0;

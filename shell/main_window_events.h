@@ -17,6 +17,10 @@ public:
     virtual void onCopy() = 0;
     // The clear-plans button.
     virtual void onClearPlans() = 0;
+    // The plan chooser's add button, with the name chosen or typed.
+    virtual void onAddPlan(const std::string& name) = 0;
+    // The close button of the plan tab at the 0-based index.
+    virtual void onRemovePlan(int index) = 0;
     // The web pane is about to navigate to url; true lets it go on, false
     // cancels it.
     virtual bool onWebNavigation(const std::string& url) = 0;

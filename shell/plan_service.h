@@ -8,11 +8,11 @@ class PlanBox;
 struct DrawRecord;
 
 // The plan side as the shell drives it: the plan board with its catalogue,
-// and the plan manager that shows one plan in the plan box.
+// and the plan manager that shows each plan in its own plan box.
 class PlanService {
 public:
     virtual ~PlanService() = default;
-    // The box the shown plan is written to, and the name of that plan.
+    // Shows the named plan in the box from now on.
     virtual void bind(PlanBox& planBox, const std::string& planName) = 0;
     // Registers a plan kind by name; false when the name is not known.
     virtual bool addPlanByName(const std::string& planName, const std::string& displayName, int periods) = 0;
@@ -21,6 +21,11 @@ public:
     virtual void onNewDraw(const DrawRecord& draw) = 0;
     // Clears every plan and replays the stored history with the given periods.
     virtual void rebuild(int periods) = 0;
+    // Replays the stored history into a plan added since, leaving the
+    // others' records as they are, and shows every plan.
+    virtual void catchUp() = 0;
+    // Takes the plan off the board and stops showing it.
+    virtual void removePlan(const std::string& planName) = 0;
 };
 
 }  // namespace velmora

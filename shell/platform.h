@@ -18,7 +18,9 @@ public:
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
-    virtual void setText(const std::string& text) = 0;
+    // Puts the text on the clipboard; false, with the reason in whyNot, when
+    // there is no clipboard to put it on.
+    virtual bool setText(const std::string& text, std::string& whyNot) = 0;
 };
 
 // Opens an address in the desktop's default browser.

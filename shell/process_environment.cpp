@@ -7,7 +7,6 @@
 #include "shell/board_plan_service.h"
 #include "shell/client_server_access.h"
 #include "shell/embedded_updater.h"
-#include "shell/probing_transport.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,10 +15,6 @@
 namespace velmora {
 
 namespace {
-
-// Enough for a name lookup and a connect to a server that answers; the
-// fallback is tried well within the first three seconds when it does not.
-constexpr std::chrono::milliseconds kProbeBudget{1500};
 
 std::filesystem::path runningProgramFile()
 {
@@ -52,7 +47,7 @@ AppEnvironment AppEnvironment::forThisProcess()
     environment.updaterBytes = embeddedUpdater();
     environment.makeServerAccess = [] {
         return std::make_unique<ClientServerAccess>(
-            std::make_unique<ServerClient>(std::make_unique<ProbingTransport>(makeCurlTransport(), kProbeBudget)));
+            std::make_unique<ServerClient>(makeCurlTransport()));
     };
     environment.makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
         return std::make_unique<BoardPlanService>(messages, history);

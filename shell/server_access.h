@@ -11,8 +11,8 @@ namespace velmora {
 
 class MessageSink;
 
-// The server calls the shell makes. The program uses the server client; tests
-// replay canned answers.
+// The server calls the shell makes, all from the draw feed's worker. The
+// program uses the server client; tests replay canned answers.
 class ServerAccess {
 public:
     virtual ~ServerAccess() = default;
@@ -28,6 +28,9 @@ public:
     // Replaces history by the count most recent draws, newest first; on failure
     // shows why through messages and leaves history as it was.
     virtual bool loadRecentDraws(MessageSink& messages, int count, std::vector<DrawRecord>& history) = 0;
+    // Ends the request under way at once and fails every later one. The one
+    // call that comes from another thread than the others.
+    virtual void cancelAll() = 0;
 };
 
 }  // namespace velmora

@@ -3,33 +3,28 @@
 namespace velmora {
 
 struct AppContext;
+struct ConnectOutcome;
+struct StartDrawsOutcome;
 
-// Connects to the server (primary endpoint, then the fallback), runs the
-// update check and binds the plan manager to the plan box.
-class ConnectStep {
-public:
-    explicit ConnectStep(AppContext& context) : m_context(context) {}
-    bool run();
-
-private:
-    AppContext& m_context;
-};
-
-// Registers the plan, sets up the board and loads the draw history.
-class LoadStep {
-public:
-    explicit LoadStep(AppContext& context) : m_context(context) {}
-    bool run();
-
-private:
-    AppContext& m_context;
-};
-
-// Runs each start-up step with a fresh step object.
+// The visible start-up after the settings are read: connect (the primary
+// server, then the fallback), the update check, the plan, the draw history,
+// the countdown, the main window. Each step that needs the server asks the
+// draw feed and goes on when its answer comes back, so the windows stay
+// responsive throughout; the splash stays open until the main window is
+// shown or a failure is told. A failure destroys the main window, which ends
+// the program with exit code 0.
 class StartupSequence {
 public:
-    bool runConnectStep(AppContext& context);
-    bool runLoadStep(AppContext& context);
+    explicit StartupSequence(AppContext& context) : m_context(context) {}
+
+    void begin();
+
+private:
+    void connected(ConnectOutcome outcome);
+    void drawsLoaded(StartDrawsOutcome outcome);
+    void end();
+
+    AppContext& m_context;
 };
 
 }  // namespace velmora

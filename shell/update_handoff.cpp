@@ -1,6 +1,5 @@
 #include "shell/update_handoff.h"
 
-#include <charconv>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -53,34 +52,6 @@ std::string updaterFileName()
     return "更新器" + executableSuffix();
 }
 
-float versionNumber(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // Only digits and a decimal point count; "inf" or "nan" read as 0.
-    if (i == text.size() || (text[i] != '.' && (text[i] < '0' || text[i] > '9'))) {
-        return 0;
-    }
-    float value = 0;
-    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    if (result.ec != std::errc()) {
-        return 0;
-    }
-    return negative ? -value : value;
-}
-
-bool isNewerVersion(std::string_view newest, std::string_view current)
-{
-    return versionNumber(newest) > versionNumber(current);
-}
-
 bool checkForUpdate(AppContext& context, const std::string& newestVersion, const std::string& updateAddress)
 {
     const AppIdentity& identity = context.identity;
@@ -88,7 +59,6 @@ bool checkForUpdate(AppContext& context, const std::string& newestVersion, const
         return true;
     }
     context.splash.close();
-    context.mainView.processPendingEvents();
 
     std::error_code error;
     const bool haveUpdater = !context.environment.updaterBytes.empty()
@@ -104,13 +74,13 @@ bool checkForUpdate(AppContext& context, const std::string& newestVersion, const
         return false;
     }
     launchUpdater(context, identity.softwareName, identity.programVersion, newestVersion, updateAddress,
-                  identity.exeBaseName + executableSuffix());
+                  identity.exeBaseName + executableSuffix(), context.environment.programArguments);
     return false;
 }
 
 void launchUpdater(AppContext& context, const std::string& softwareName, const std::string& currentVersion,
                    const std::string& newestVersion, const std::string& updateAddress,
-                   const std::string& programFileName)
+                   const std::string& programFileName, const std::vector<std::string>& programArguments)
 {
     const std::filesystem::path& path = context.updaterPath;
     std::error_code error;
@@ -119,8 +89,9 @@ void launchUpdater(AppContext& context, const std::string& softwareName, const s
         context.frontend.dialogs.showMessage("更新器无法写出：" + pathText(path));
         return;
     }
-    const std::vector<std::string> arguments{softwareName, currentVersion, newestVersion, updateAddress,
-                                             programFileName};
+    std::vector<std::string> arguments{softwareName, currentVersion, newestVersion, updateAddress,
+                                       programFileName};
+    arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
     if (!context.frontend.launcher.startDetached(pathText(path), arguments)) {
         context.frontend.dialogs.showMessage("更新器无法启动：" + pathText(path));
     }

@@ -38,7 +38,8 @@ std::optional<UpdaterArguments> readUpdaterArguments(const std::vector<std::stri
     if (values.size() < 5) {
         return std::nullopt;
     }
-    return UpdaterArguments{values[0], values[1], values[2], values[3], values[4]};
+    return UpdaterArguments{values[0], values[1], values[2], values[3], values[4],
+                            std::vector<std::string>(values.begin() + 5, values.end())};
 }
 
 }  // namespace velmora

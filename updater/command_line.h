@@ -14,6 +14,9 @@ struct UpdaterArguments {
     std::string newVersion;
     std::string downloadUrl;
     std::string programFileName;
+    // Values after the fifth: the old program's own arguments, handed to
+    // the new program when it is started.
+    std::vector<std::string> programArguments;
 };
 
 // Splits a parameter text at blanks (spaces and tabs). A double quote starts
@@ -24,7 +27,8 @@ std::vector<std::string> splitCommandLine(std::string_view text);
 
 // The updater's arguments from its argument list (program name excluded).
 // A single argument holding blanks is read as the whole parameter text and
-// split. Fewer than five values give none; values past the fifth are ignored.
+// split. Fewer than five values give none; values past the fifth are the
+// program's arguments.
 std::optional<UpdaterArguments> readUpdaterArguments(const std::vector<std::string>& arguments);
 
 }  // namespace velmora

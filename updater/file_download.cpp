@@ -1,66 +1,198 @@
 #include "updater/file_download.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
-#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <utility>
 
-#include "updater/curl_setup.h"
-#include "updater/update_files.h"
+#include "server/http/curl_session.h"
 
 namespace velmora {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto kPollInterval = std::chrono::milliseconds(100);
-constexpr auto kSleepSlice = std::chrono::milliseconds(20);
 constexpr auto kSpeedWindow = std::chrono::seconds(2);
-
-fs::path pathFromUtf8(const std::string& text)
-{
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
+// Without a known length the body is still capped.
+constexpr std::int64_t kUnknownLengthCap = 1ll << 30;
 
 // Bytes per second over a sliding window of (time, total bytes) samples.
 class SpeedMeter {
 public:
-    std::int64_t add(Clock::time_point now, std::int64_t total)
+    void reset()
     {
+        std::lock_guard lock(m_mutex);
+        m_samples.clear();
+    }
+
+    void add(Clock::time_point now, std::int64_t total)
+    {
+        std::lock_guard lock(m_mutex);
         m_samples.emplace_back(now, total);
-        while (m_samples.size() > 2 && now - m_samples[1].first >= kSpeedWindow) {
-            m_samples.pop_front();
+        trim(now);
+    }
+
+    std::int64_t rate(Clock::time_point now)
+    {
+        std::lock_guard lock(m_mutex);
+        trim(now);
+        if (m_samples.size() < 2) {
+            return 0;
         }
         const auto span = std::chrono::duration<double>(now - m_samples.front().first).count();
         if (span < 0.25) {
-            return m_rate;
+            return 0;
         }
-        m_rate = static_cast<std::int64_t>(static_cast<double>(total - m_samples.front().second) / span);
-        return m_rate;
+        return static_cast<std::int64_t>(static_cast<double>(m_samples.back().second - m_samples.front().second)
+                                         / span);
     }
 
 private:
+    void trim(Clock::time_point now)
+    {
+        while (m_samples.size() > 1 && now - m_samples[1].first >= kSpeedWindow) {
+            m_samples.pop_front();
+        }
+    }
+
+    std::mutex m_mutex;
     std::deque<std::pair<Clock::time_point, std::int64_t>> m_samples;
-    std::int64_t m_rate = 0;
 };
 
-enum class AttemptOutcome { Complete, Stopped, Retry, Fatal };
+// A token bucket for the speed limit, used on the worker thread only. A piece
+// larger than the bucket is let through once the bucket is full, and paid
+// for afterwards.
+class Pacer {
+public:
+    bool allow(std::int64_t limit, std::int64_t bytes)
+    {
+        refill(limit);
+        if (limit <= 0) {
+            return true;
+        }
+        m_asked = bytes;
+        if (m_tokens < static_cast<double>(std::min(bytes, capacity(limit)))) {
+            return false;
+        }
+        m_tokens -= static_cast<double>(bytes);
+        return true;
+    }
+
+    bool ready(std::int64_t limit)
+    {
+        refill(limit);
+        return limit <= 0 || m_tokens >= static_cast<double>(std::min(m_asked, capacity(limit)));
+    }
+
+private:
+    static std::int64_t capacity(std::int64_t limit) { return std::max<std::int64_t>(limit / 4, 1024); }
+
+    void refill(std::int64_t limit)
+    {
+        const auto now = Clock::now();
+        if (limit != m_limit) {
+            m_limit = limit;
+            m_tokens = std::min(m_tokens, 0.0);
+            m_last = now;
+        }
+        if (limit > 0) {
+            m_tokens = std::min(m_tokens + std::chrono::duration<double>(now - m_last).count() * double(limit),
+                                double(capacity(limit)));
+        }
+        m_last = now;
+    }
+
+    std::int64_t m_limit = 0;
+    std::int64_t m_asked = 1;
+    double m_tokens = 0;
+    Clock::time_point m_last = Clock::now();
+};
+
+// "bytes FIRST-LAST/TOTAL".
+bool readContentRange(std::string_view text, std::int64_t& first, std::int64_t& last, std::int64_t& total)
+{
+    constexpr std::string_view unit = "bytes ";
+    if (text.substr(0, unit.size()) != unit) {
+        return false;
+    }
+    text.remove_prefix(unit.size());
+    const auto number = [&text](std::int64_t& value, char end) {
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (parsed.ec != std::errc() || parsed.ptr == text.data() || value < 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(parsed.ptr - text.data()));
+        if (end == '\0') {
+            return text.empty();
+        }
+        if (text.empty() || text.front() != end) {
+            return false;
+        }
+        text.remove_prefix(1);
+        return true;
+    };
+    return number(first, '-') && number(last, '/') && number(total, '\0');
+}
+
+// The validator that a resume sends back in If-Range: a strong ETag, else
+// the Last-Modified date.
+std::string validatorOf(const http::ResponseHead& head)
+{
+    if (!head.etag.empty() && head.etag.substr(0, 2) != "W/") {
+        return head.etag;
+    }
+    return head.lastModified;
+}
+
+bool isRetryableStatus(long status)
+{
+    return status >= 500 || status == 408 || status == 429;
+}
+
+DownloadFailure writeFailureOf(int error)
+{
+    return error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull : DownloadFailure::WriteFailed;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 }  // namespace
 
 class FileDownload::Worker {
 public:
     Worker(std::string url, std::string targetPath, DownloadOptions options)
-        : m_url(std::move(url)), m_targetPath(std::move(targetPath)), m_options(options)
+        : m_url(std::move(url))
+        , m_targetPath(std::move(targetPath))
+        , m_options(options)
     {
     }
 
@@ -76,7 +208,9 @@ public:
         }
         m_stopRequested = false;
         m_received = offset;
-        m_speed = 0;
+        m_failure = DownloadFailure::None;
+        m_status = 0;
+        m_meter.reset();
         setError({});
         m_state = DownloadState::Running;
         m_thread = std::thread([this, offset] { run(offset); });
@@ -85,7 +219,14 @@ public:
 
     void stopAndJoin()
     {
-        m_stopRequested = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopRequested = true;
+            if (m_session != nullptr) {
+                m_session->cancel();
+            }
+        }
+        m_wake.notify_all();
         if (m_thread.joinable()) {
             m_thread.join();
         }
@@ -93,351 +234,284 @@ public:
 
     void setError(std::string text)
     {
-        std::lock_guard lock(m_errorMutex);
+        std::lock_guard lock(m_mutex);
         m_error = std::move(text);
     }
+
     std::string error() const
     {
-        std::lock_guard lock(m_errorMutex);
+        std::lock_guard lock(m_mutex);
         return m_error;
     }
 
+    std::int64_t speed() { return m_meter.rate(Clock::now()); }
+
     std::atomic<DownloadState> m_state{DownloadState::Idle};
+    std::atomic<DownloadFailure> m_failure{DownloadFailure::None};
+    std::atomic<long> m_status{0};
     std::atomic<std::int64_t> m_received{0};
-    std::atomic<std::int64_t> m_speed{0};
     std::atomic<std::int64_t> m_limit{0};
 
 private:
-    // One HTTP request from `offset` on, with what its callbacks share.
-    struct Attempt {
-        Worker* worker = nullptr;
-        CURL* curl = nullptr;
-        std::ofstream out;
-        std::int64_t offset = 0;
-        bool statusChecked = false;
-        bool fatal = false;
-        std::string error;
-        std::optional<std::int64_t> rangeStart;
-        Clock::time_point lastByte;
-        SpeedMeter meter;
-        std::int64_t paceLimit = 0;
-        std::int64_t paceBytes = 0;
-        Clock::time_point paceStart;
+    // One request's answer, written into the file as it arrives.
+    class Attempt final : public http::BodySink {
+    public:
+        Attempt(Worker& worker, int fd, std::int64_t offset)
+            : m_worker(worker)
+            , m_fd(fd)
+            , m_offset(offset)
+            , m_position(offset)
+        {
+        }
+
+        bool begin(const http::ResponseHead& head) override
+        {
+            m_status = head.status;
+            if (head.status == 206 && m_offset > 0 && m_worker.continues(head, m_offset)) {
+                return true;
+            }
+            if (head.status == 200) {
+                // The whole file again: it replaces whatever came before.
+                if (::ftruncate(m_fd, 0) != 0) {
+                    writeFailed(errno);
+                    return false;
+                }
+                m_position = 0;
+                m_worker.m_received = 0;
+                m_worker.m_validator = validatorOf(head);
+                return true;
+            }
+            if (head.status == 206 || (head.status == 416 && m_offset > 0)) {
+                m_restart = true;
+            }
+            return false;
+        }
+
+        Take take(std::string_view bytes) override
+        {
+            const auto size = static_cast<std::int64_t>(bytes.size());
+            const std::int64_t expected = m_worker.m_options.expectedLength;
+            if (expected >= 0 && m_position + size > expected) {
+                m_tooLong = true;
+                return Take::Stop;
+            }
+            if (!m_worker.m_pacer.allow(m_worker.m_limit, size)) {
+                return Take::Pause;
+            }
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t wrote = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                               static_cast<off_t>(m_position) + static_cast<off_t>(done));
+                if (wrote < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (wrote <= 0) {
+                    writeFailed(wrote < 0 ? errno : ENOSPC);
+                    return Take::Stop;
+                }
+                done += static_cast<std::size_t>(wrote);
+            }
+            m_position += size;
+            m_progress = true;
+            m_worker.m_received = m_position;
+            m_worker.m_meter.add(Clock::now(), m_position);
+            return Take::All;
+        }
+
+        bool resume() override { return m_worker.m_stopRequested || m_worker.m_pacer.ready(m_worker.m_limit); }
+
+        void writeFailed(int error)
+        {
+            m_writeFailure = writeFailureOf(error);
+            m_writeError = std::strerror(error);
+        }
+
+        Worker& m_worker;
+        int m_fd;
+        std::int64_t m_offset;
+        std::int64_t m_position;
+        long m_status = 0;
+        bool m_progress = false;
+        bool m_restart = false;
+        bool m_tooLong = false;
+        DownloadFailure m_writeFailure = DownloadFailure::None;
+        std::string m_writeError;
     };
+
+    // A partial answer continues the file only when it starts where the
+    // file ends, covers the rest of the expected length and carries the
+    // validator of the first answer.
+    bool continues(const http::ResponseHead& head, std::int64_t offset) const
+    {
+        std::int64_t first = 0;
+        std::int64_t last = 0;
+        std::int64_t total = 0;
+        if (!readContentRange(head.contentRange, first, last, total) || first != offset || last + 1 != total) {
+            return false;
+        }
+        if (m_options.expectedLength >= 0 && total != m_options.expectedLength) {
+            return false;
+        }
+        const bool byTag = !m_validator.empty() && m_validator.front() == '"';
+        return !m_validator.empty() && (byTag ? head.etag : head.lastModified) == m_validator;
+    }
+
+    void fail(DownloadFailure failure, std::string error)
+    {
+        setError(std::move(error));
+        m_failure = failure;
+        m_state = DownloadState::Failed;
+    }
+
+    http::Limits sessionLimits() const
+    {
+        http::Limits limits;
+        limits.connectMilliseconds = static_cast<long>(m_options.connectTimeout.count());
+        limits.firstConnectMilliseconds = limits.connectMilliseconds;
+        // The deadline bounds the whole transfer instead.
+        limits.totalMilliseconds = 0;
+        limits.lowSpeedBytesPerSecond = m_options.lowSpeedBytesPerSecond;
+        limits.lowSpeedSeconds = static_cast<long>(m_options.lowSpeedTime.count());
+        limits.maxBodyBytes = m_options.expectedLength >= 0 ? m_options.expectedLength : kUnknownLengthCap;
+        return limits;
+    }
+
+    // Waits out the pause between attempts; false when stopped meanwhile.
+    bool waitToRetry()
+    {
+        std::unique_lock lock(m_mutex);
+        return !m_wake.wait_for(lock, m_options.retryDelay, [this] { return m_stopRequested.load(); });
+    }
 
     void run(std::int64_t offset)
     {
-        int retries = 0;
+        const auto began = Clock::now();
+        http::Session session(sessionLimits());
+        {
+            std::lock_guard lock(m_mutex);
+            m_session = &session;
+        }
+        transfer(session, offset);
+        {
+            std::lock_guard lock(m_mutex);
+            m_session = nullptr;
+        }
+        m_activeBefore += Clock::now() - began;
+    }
+
+    void transfer(http::Session& session, std::int64_t offset)
+    {
+        const auto began = Clock::now();
+        const FileDescriptor file(::open(m_targetPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (file.get() < 0) {
+            const int error = errno;
+            return fail(writeFailureOf(error), "cannot open " + m_targetPath + ": " + std::strerror(error));
+        }
+        struct stat info {};
+        const std::int64_t onDisk = ::fstat(file.get(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+        const std::int64_t expected = m_options.expectedLength;
+        offset = std::clamp<std::int64_t>(offset, 0, onDisk);
+        if ((expected >= 0 && offset > expected) || m_validator.empty()) {
+            offset = 0;
+        }
+        if (::ftruncate(file.get(), offset) != 0) {
+            const int error = errno;
+            return fail(writeFailureOf(error), "cannot write " + m_targetPath + ": " + std::strerror(error));
+        }
+        m_received = offset;
+
+        int misses = 0;
         for (;;) {
-            std::string error;
-            AttemptOutcome outcome = attempt(offset, error);
-            m_speed = 0;
-            if (outcome == AttemptOutcome::Stopped || (m_stopRequested && outcome != AttemptOutcome::Complete)) {
+            if (m_stopRequested) {
                 m_state = DownloadState::Stopped;
                 return;
             }
-            if (outcome == AttemptOutcome::Complete) {
-                const std::int64_t expected = m_options.expectedLength;
-                if (expected < 0 || m_received == expected) {
-                    m_state = DownloadState::Succeeded;
-                    return;
-                }
-                if (m_received > expected) {
-                    setError("the server sent more bytes than it announced");
-                    m_state = DownloadState::Failed;
-                    return;
-                }
-                outcome = AttemptOutcome::Retry;
-                error = "the transfer ended before the announced length";
+            if (expected > 0 && offset == expected) {
+                return succeed(file.get());
             }
-            if (outcome == AttemptOutcome::Retry && retries < m_options.maxRetries) {
-                ++retries;
-                if (!sleepUnlessStopped(Clock::now() + m_options.retryDelay)) {
-                    m_state = DownloadState::Stopped;
-                    return;
-                }
-                offset = m_received;
-                continue;
+            const auto used = m_activeBefore + (Clock::now() - began);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_options.deadline - used);
+            if (left.count() <= 0) {
+                return fail(DownloadFailure::Incomplete, "the transfer took longer than "
+                                                             + std::to_string(m_options.deadline.count()) + " ms");
             }
-            setError(error);
-            m_state = DownloadState::Failed;
-            return;
-        }
-    }
 
-    bool sleepUnlessStopped(Clock::time_point until)
-    {
-        for (auto now = Clock::now(); now < until; now = Clock::now()) {
-            if (m_stopRequested) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::min<Clock::duration>(kSleepSlice, until - now));
-        }
-        return !m_stopRequested;
-    }
+            http::Request request;
+            request.url = m_url;
+            request.rangeFrom = offset;
+            request.ifRange = offset > 0 ? m_validator : std::string();
+            request.totalMilliseconds = static_cast<long>(left.count());
+            const std::int64_t limit = m_limit;
+            request.bufferBytes = limit > 0 ? static_cast<long>(std::clamp<std::int64_t>(limit / 8, 1024, 16384)) : 0;
+            Attempt attempt(*this, file.get(), offset);
+            const http::Result result = session.perform(request, attempt);
+            offset = attempt.m_position;
+            const long status = attempt.m_status != 0 ? attempt.m_status : result.head.status;
 
-    bool openTarget(Attempt& a, std::int64_t offset)
-    {
-        a.out.close();
-        a.out.clear();
-        const fs::path path = pathFromUtf8(m_targetPath);
-        if (offset > 0) {
-            std::error_code error;
-            fs::resize_file(path, static_cast<std::uintmax_t>(offset), error);
-            if (error) {
+            if (result.outcome == http::Outcome::Cancelled || m_stopRequested) {
+                m_state = DownloadState::Stopped;
+                return;
+            }
+            if (attempt.m_writeFailure != DownloadFailure::None) {
+                return fail(attempt.m_writeFailure, "cannot write " + m_targetPath + ": " + attempt.m_writeError);
+            }
+            if (attempt.m_tooLong || result.outcome == http::Outcome::TooLarge) {
+                return fail(DownloadFailure::TooLong,
+                            "the server sends more than the expected " + std::to_string(expected) + " bytes");
+            }
+            if (result.outcome == http::Outcome::BadRedirect) {
+                return fail(DownloadFailure::Redirect, "redirect refused: " + result.error);
+            }
+
+            std::string problem;
+            if (attempt.m_restart) {
+                // A partial answer that does not continue this file.
                 offset = 0;
-            }
-        }
-        a.out.open(path, offset > 0 ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc);
-        a.offset = offset;
-        m_received = offset;
-        return a.out.is_open();
-    }
-
-    AttemptOutcome attempt(std::int64_t offset, std::string& error)
-    {
-        const std::int64_t expected = m_options.expectedLength;
-        const std::int64_t onDisk = fileLength(m_targetPath);
-        offset = std::clamp<std::int64_t>(offset, 0, std::max<std::int64_t>(onDisk, 0));
-        if (expected >= 0 && offset > expected) {
-            offset = 0;
-        }
-        Attempt a;
-        a.worker = this;
-        if (!openTarget(a, offset)) {
-            error = "cannot write the file " + m_targetPath;
-            return AttemptOutcome::Fatal;
-        }
-        if (expected > 0 && offset == expected) {
-            return AttemptOutcome::Complete;
-        }
-
-        detail::ensureCurlInitialised();
-        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-        std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
-        if (!curl || !multi) {
-            error = "cannot set up an HTTP transfer";
-            return AttemptOutcome::Fatal;
-        }
-        a.curl = curl.get();
-        const std::string range = std::to_string(a.offset) + "-";
-        detail::applyCommonOptions(a.curl);
-        curl_easy_setopt(a.curl, CURLOPT_URL, m_url.c_str());
-        curl_easy_setopt(a.curl, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(a.curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeout.count()));
-        curl_easy_setopt(a.curl, CURLOPT_BUFFERSIZE, 16384L);
-        curl_easy_setopt(a.curl, CURLOPT_WRITEFUNCTION, &Worker::onData);
-        curl_easy_setopt(a.curl, CURLOPT_WRITEDATA, &a);
-        curl_easy_setopt(a.curl, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
-        curl_easy_setopt(a.curl, CURLOPT_HEADERDATA, &a);
-        if (a.offset > 0) {
-            // A plain range header: curl's own resume refuses a 200 answer,
-            // which this transfer handles by starting over.
-            curl_easy_setopt(a.curl, CURLOPT_RANGE, range.c_str());
-        }
-        curl_multi_add_handle(multi.get(), a.curl);
-
-        a.lastByte = Clock::now();
-        AttemptOutcome outcome = AttemptOutcome::Complete;
-        bool finished = false;
-        while (!finished) {
-            int running = 0;
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-                error = "the HTTP transfer broke down";
-                outcome = AttemptOutcome::Fatal;
-                break;
-            }
-            if (running == 0) {
-                finished = true;
-                break;
-            }
-            const auto now = Clock::now();
-            if (m_stopRequested) {
-                outcome = AttemptOutcome::Stopped;
-                break;
-            }
-            if (now - a.lastByte > m_options.stallTimeout) {
-                error = "no data arrived for "
-                    + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_options.stallTimeout).count())
-                    + " s";
-                outcome = AttemptOutcome::Retry;
-                break;
-            }
-            m_speed = a.meter.add(now, m_received);
-            curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(kPollInterval.count()), nullptr);
-        }
-        if (finished) {
-            CURLcode result = CURLE_OK;
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-                if (message->msg == CURLMSG_DONE) {
-                    result = message->data.result;
+                problem = "the server's partial answer does not continue the file; starting again";
+            } else if (status != 0 && status != 200 && status != 206
+                       && (result.outcome == http::Outcome::Complete || result.outcome == http::Outcome::Refused)) {
+                m_status = status;
+                if (!isRetryableStatus(status)) {
+                    return fail(DownloadFailure::HttpStatus, "the server answered with status " + std::to_string(status));
                 }
-            }
-            outcome = classify(a, result, error);
-        }
-        curl_multi_remove_handle(multi.get(), a.curl);
-        a.out.close();
-        if (a.out.fail() && outcome == AttemptOutcome::Complete) {
-            error = "cannot write the file " + m_targetPath;
-            outcome = AttemptOutcome::Fatal;
-        }
-        return outcome;
-    }
-
-    AttemptOutcome classify(const Attempt& a, CURLcode result, std::string& error)
-    {
-        if (m_stopRequested) {
-            return AttemptOutcome::Stopped;
-        }
-        if (a.fatal) {
-            error = a.error;
-            return AttemptOutcome::Fatal;
-        }
-        switch (result) {
-        case CURLE_OK:
-            return AttemptOutcome::Complete;
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_CONNECT:
-        case CURLE_OPERATION_TIMEDOUT:
-        case CURLE_PARTIAL_FILE:
-        case CURLE_GOT_NOTHING:
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-            error = curl_easy_strerror(result);
-            return AttemptOutcome::Retry;
-        case CURLE_HTTP_RETURNED_ERROR: {
-            long status = 0;
-            curl_easy_getinfo(a.curl, CURLINFO_RESPONSE_CODE, &status);
-            error = "the server answered with status " + std::to_string(status);
-            return AttemptOutcome::Fatal;
-        }
-        default:
-            error = curl_easy_strerror(result);
-            return AttemptOutcome::Fatal;
-        }
-    }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* context)
-    {
-        auto& a = *static_cast<Attempt*>(context);
-        const std::string_view line(data, size * count);
-        if (line.starts_with("HTTP/")) {
-            a.rangeStart.reset();
-        }
-        constexpr std::string_view name = "content-range:";
-        if (line.size() > name.size()) {
-            std::string lower(line.substr(0, name.size()));
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower == name) {
-                std::string_view value = line.substr(name.size());
-                const auto digits = value.find_first_of("0123456789");
-                const auto unit = value.find("bytes");
-                if (digits != std::string_view::npos && unit != std::string_view::npos && unit < digits) {
-                    std::int64_t start = 0;
-                    for (auto i = digits; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i]));
-                         ++i) {
-                        start = start * 10 + (value[i] - '0');
-                    }
-                    a.rangeStart = start;
+                problem = "the server answered with status " + std::to_string(status);
+            } else if (result.outcome == http::Outcome::Complete) {
+                if (expected < 0 || offset == expected) {
+                    return succeed(file.get());
                 }
+                return fail(DownloadFailure::WrongLength, "the server's file ends after " + std::to_string(offset)
+                                                              + " bytes, not " + std::to_string(expected));
+            } else if (result.outcome == http::Outcome::TimedOut) {
+                return fail(DownloadFailure::Incomplete, "the transfer took longer than "
+                                                             + std::to_string(m_options.deadline.count()) + " ms");
+            } else if (result.outcome == http::Outcome::Failed || result.outcome == http::Outcome::Refused) {
+                return fail(DownloadFailure::Incomplete, result.error);
+            } else {
+                problem = std::string(http::outcomeText(result.outcome)) + ": " + result.error;
+            }
+
+            // Any new data refills the budget; a trickle ended by the
+            // low-speed limit does not.
+            const bool progress = attempt.m_progress && result.outcome != http::Outcome::TooSlow;
+            misses = progress ? 0 : misses + 1;
+            if (misses >= m_options.attemptsWithoutProgress) {
+                m_status = status;
+                return fail(DownloadFailure::Incomplete, problem);
+            }
+            if (!attempt.m_restart && !waitToRetry()) {
+                m_state = DownloadState::Stopped;
+                return;
             }
         }
-        return size * count;
     }
 
-    // Checks the first answer: a resumed request must continue exactly where
-    // the file ends, and a full answer to a range request starts over.
-    bool checkStatus(Attempt& a)
+    void succeed(int fd)
     {
-        a.statusChecked = true;
-        long status = 0;
-        curl_easy_getinfo(a.curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status == 206) {
-            if (a.rangeStart != a.offset) {
-                a.fatal = true;
-                a.error = "the server resumed at the wrong position";
-                return false;
-            }
-        } else if (a.offset > 0) {
-            if (!openTarget(a, 0)) {
-                a.fatal = true;
-                a.error = "cannot write the file " + m_targetPath;
-                return false;
-            }
+        if (::fsync(fd) != 0) {
+            const int error = errno;
+            return fail(writeFailureOf(error), "cannot write " + m_targetPath + ": " + std::strerror(error));
         }
-        return true;
-    }
-
-    enum class Pace { Write, Stop, Reslice };
-
-    // Waits until `bytes` more fit under the speed limit. A limit changed
-    // meanwhile asks for a new slice, since the old one may be far too big.
-    Pace pace(Attempt& a, std::int64_t limit, std::int64_t bytes)
-    {
-        const auto now = Clock::now();
-        if (limit != a.paceLimit) {
-            a.paceLimit = limit;
-            a.paceStart = now;
-            a.paceBytes = 0;
-        }
-        if (limit <= 0) {
-            return m_stopRequested ? Pace::Stop : Pace::Write;
-        }
-        const auto due = a.paceStart
-            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                static_cast<double>(a.paceBytes + bytes) / static_cast<double>(limit)));
-        for (auto t = now; t < due; t = Clock::now()) {
-            if (m_stopRequested) {
-                return Pace::Stop;
-            }
-            if (m_limit.load() != limit) {
-                return Pace::Reslice;
-            }
-            std::this_thread::sleep_for(std::min<Clock::duration>(kSleepSlice, due - t));
-            a.lastByte = Clock::now();
-        }
-        a.paceBytes += bytes;
-        return m_stopRequested ? Pace::Stop : Pace::Write;
-    }
-
-    static size_t onData(char* data, size_t size, size_t count, void* context)
-    {
-        auto& a = *static_cast<Attempt*>(context);
-        Worker& w = *a.worker;
-        const size_t total = size * count;
-        if (!a.statusChecked && !w.checkStatus(a)) {
-            return 0;
-        }
-        size_t done = 0;
-        while (done < total) {
-            const std::int64_t limit = w.m_limit.load();
-            // Limited transfers write in slices of a twentieth of a second,
-            // so the progress moves smoothly even at a few bytes per second.
-            size_t piece = total - done;
-            if (limit > 0) {
-                piece = std::min(piece, static_cast<size_t>(std::max<std::int64_t>(1, limit / 20)));
-            }
-            const Pace pace = w.pace(a, limit, static_cast<std::int64_t>(piece));
-            if (pace == Pace::Stop) {
-                return done;
-            }
-            if (pace == Pace::Reslice) {
-                continue;
-            }
-            a.out.write(data + done, static_cast<std::streamsize>(piece));
-            if (!a.out) {
-                a.fatal = true;
-                a.error = "cannot write the file " + w.m_targetPath;
-                return done;
-            }
-            done += piece;
-            w.m_received += static_cast<std::int64_t>(piece);
-            a.lastByte = Clock::now();
-            w.m_speed = a.meter.add(a.lastByte, w.m_received);
-        }
-        return total;
+        m_state = DownloadState::Succeeded;
     }
 
     std::string m_url;
@@ -445,8 +519,15 @@ private:
     DownloadOptions m_options;
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
-    mutable std::mutex m_errorMutex;
-    std::string m_error;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    http::Session* m_session = nullptr;  // guarded by m_mutex
+    std::string m_error;                 // guarded by m_mutex
+    // Worker-thread state that lasts from one start or resume to the next.
+    std::string m_validator;
+    Pacer m_pacer;
+    Clock::duration m_activeBefore{};
+    SpeedMeter m_meter;
 };
 
 FileDownload::FileDownload(std::string url, std::string targetPath, DownloadOptions options)
@@ -492,12 +573,22 @@ std::int64_t FileDownload::bytesReceived() const
 
 std::int64_t FileDownload::speed() const
 {
-    return m_worker->m_state == DownloadState::Running ? m_worker->m_speed.load() : 0;
+    return m_worker->m_state == DownloadState::Running ? m_worker->speed() : 0;
 }
 
 DownloadState FileDownload::state() const
 {
     return m_worker->m_state;
+}
+
+DownloadFailure FileDownload::failure() const
+{
+    return m_worker->m_failure;
+}
+
+long FileDownload::httpStatus() const
+{
+    return m_worker->m_status;
 }
 
 std::string FileDownload::errorText() const

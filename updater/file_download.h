@@ -11,26 +11,46 @@ enum class DownloadState {
     Idle,       // never started
     Running,    // a worker is transferring (or waiting to retry)
     Stopped,    // stopped by stop(); resume() goes on
-    Succeeded,  // the server's answer arrived in full
-    Failed,     // gave up; errorText() says why
+    Succeeded,  // exactly the expected number of bytes arrived
+    Failed,     // gave up; failure() and errorText() say why
+};
+
+enum class DownloadFailure {
+    None,
+    HttpStatus,   // the server answered with an error status (httpStatus())
+    TooLong,      // more bytes than the expected length, announced or sent
+    WrongLength,  // a complete answer shorter than the expected length
+    Redirect,     // a redirect to another scheme, from https to http, or too many
+    DiskFull,     // no room left for the file
+    WriteFailed,  // the file could not be opened or written
+    Incomplete,   // the transfer kept breaking off, was too slow or took too long
 };
 
 struct DownloadOptions {
-    // Length announced by the length probe; -1 when unknown. A transfer that
-    // ends short of it is retried, one that goes past it fails.
+    // The exact length of the file (the signed length); -1 when unknown.
     std::int64_t expectedLength = -1;
     std::chrono::milliseconds connectTimeout{10000};
-    // No byte for this long counts as a broken connection.
-    std::chrono::milliseconds stallTimeout{30000};
-    // Broken connections resumed per start() or resume() before giving up.
-    int maxRetries = 5;
+    // libcurl's low-speed limit: slower than this for lowSpeedTime ends an
+    // attempt. Below the smallest speed limit a user can set (1 KB/s).
+    long lowSpeedBytesPerSecond = 256;
+    std::chrono::seconds lowSpeedTime{15};
+    // Consecutive attempts that bring no new data before giving up; any new
+    // data refills the budget (an attempt ended as too slow brings none).
+    int attemptsWithoutProgress = 5;
     std::chrono::milliseconds retryDelay{1000};
+    // Transfer time in all, pauses not counted.
+    std::chrono::milliseconds deadline{std::chrono::hours(1)};
 };
 
 // Downloads one address into one file on a worker thread. The UI thread
 // starts, stops and resumes it and reads its progress at any time; every
-// call returns at once except stop(), which waits for the worker (at most
-// about a tenth of a second).
+// call returns at once except stop(), which waits for the worker.
+//
+// A resumed transfer asks for the rest with "If-Range" and the validator of
+// the first answer (its ETag, else its Last-Modified) and takes a partial
+// answer only when its Content-Range and validator match; a full answer, or a
+// partial one that does not match, starts again from byte 0. Without a
+// validator a resume starts from byte 0.
 class FileDownload {
 public:
     FileDownload(std::string url, std::string targetPath, DownloadOptions options = {});
@@ -46,10 +66,8 @@ public:
     // already written to the target file. A finished transfer keeps its state.
     std::int64_t stop();
 
-    // Goes on from resume data with an HTTP range request (from the file's
-    // own length when that is shorter). A server that ignores the range
-    // sends the whole file again, which then replaces the partial one.
-    // Nothing happens after success; false while a transfer is running.
+    // Goes on from resume data (from the file's own length when that is
+    // shorter). Nothing happens after success; false while running.
     bool resume(std::int64_t resumeData);
 
     // Bytes per second, 0 for no limit. Takes effect within a fraction of a
@@ -62,6 +80,9 @@ public:
     // Bytes per second over the last two seconds; 0 when not running.
     std::int64_t speed() const;
     DownloadState state() const;
+    DownloadFailure failure() const;
+    // The HTTP status of a failure with DownloadFailure::HttpStatus.
+    long httpStatus() const;
     std::string errorText() const;
 
 private:

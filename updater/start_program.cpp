@@ -3,8 +3,6 @@
 #ifdef _WIN32
 #include <process.h>
 #include <windows.h>
-
-#include <vector>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -16,8 +14,11 @@ namespace velmora {
 
 #ifdef _WIN32
 
-bool startProgram(const std::string& programPath)
+bool startProgram(const std::string& programPath, const std::vector<std::string>& arguments)
 {
+    // The program's arguments travel on POSIX systems only; this branch is
+    // kept for a Windows build of the updater.
+    (void)arguments;
     const int size = MultiByteToWideChar(CP_UTF8, 0, programPath.c_str(), -1, nullptr, 0);
     if (size <= 0) {
         return false;
@@ -29,15 +30,20 @@ bool startProgram(const std::string& programPath)
 
 #else
 
-bool startProgram(const std::string& programPath)
+bool startProgram(const std::string& programPath, const std::vector<std::string>& arguments)
 {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(programPath.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     // The grandchild reports a failed exec through this pipe; a successful
     // exec closes it unwritten.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         return false;
     }
-    char* const argv[] = {const_cast<char*>(programPath.c_str()), nullptr};
     const pid_t child = fork();
     if (child < 0) {
         close(report[0]);
@@ -54,7 +60,7 @@ bool startProgram(const std::string& programPath)
             _exit(1);
         }
         if (grandchild == 0) {
-            execv(programPath.c_str(), argv);
+            execv(programPath.c_str(), argv.data());
             const int error = errno;
             (void)!write(report[1], &error, sizeof error);
             _exit(127);

@@ -13,12 +13,8 @@
 #include <cstdio>
 
 #include "base/text_value.h"
-#include "updater/finish_decision.h"
-#include "updater/length_probe.h"
 #include "updater/progress_picture.h"
 #include "updater/progress_texts.h"
-#include "updater/start_program.h"
-#include "updater/update_files.h"
 #include "updater/updater_pictures.h"
 
 namespace velmora {
@@ -79,7 +75,7 @@ bool MessageBoxDialogs::askRetry(QWidget* parent, const QString& text)
 }
 
 UpdaterWindow::UpdaterWindow(UpdaterSetup setup, UpdaterDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_setup(std::move(setup)), m_dialogs(dialogs)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_job(std::move(setup)), m_dialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("软件更新"));
     setWindowIcon(updaterIcon());
@@ -97,9 +93,7 @@ UpdaterWindow::UpdaterWindow(UpdaterSetup setup, UpdaterDialogs& dialogs, QWidge
 
 UpdaterWindow::~UpdaterWindow()
 {
-    if (m_download) {
-        m_download->stop();
-    }
+    m_job.discard();
 }
 
 void UpdaterWindow::buildControls()
@@ -159,42 +153,28 @@ void UpdaterWindow::buildControls()
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { end(kExitUpdated); });
 }
 
-void UpdaterWindow::refuse(const QString& message)
+void UpdaterWindow::refuse(const UpdateProblem& problem)
 {
     m_exitCode = kExitFailed;
     m_ended = true;
-    m_dialogs.showMessage(this, message);
+    std::fprintf(stderr, "velmora-updater: %s\n", problem.detail.c_str());
+    m_dialogs.showMessage(this, fromUtf8(problem.message));
 }
 
 bool UpdaterWindow::prepare()
 {
-    const UpdaterArguments& arguments = m_setup.arguments;
-    if (!isPlainFileName(arguments.programFileName)) {
-        refuse(QStringLiteral("更新失败!程序文件名无效：") + fromUtf8(arguments.programFileName)
-               + QStringLiteral("\n程序文件名只能是更新器所在目录中的文件名，不能含有路径。"));
-        return false;
-    }
-    m_programPath = programPath(m_setup.directory, arguments.programFileName);
-    m_tempPath = tempPath(m_setup.directory, arguments.programFileName);
-    if (!removeStaleTemp(m_tempPath)) {
-        refuse(QStringLiteral("创建临时文件失败！文件可能被占用！请手动删除文件：") + fromUtf8(m_tempPath));
-        return false;
-    }
-
+    const UpdaterArguments& arguments = m_job.setup().arguments;
     setWindowTitle(QStringLiteral("软件更新 ") + fromUtf8(arguments.softwareName));
     m_messageLabel->setText(fromUtf8(arguments.softwareName) + QStringLiteral("已更新至")
                             + fromUtf8(arguments.newVersion) + QStringLiteral("版，正在为您升级至最新版本..."));
     m_currentLabel->setText(QStringLiteral("当前版本：") + fromUtf8(arguments.currentVersion));
     m_newLabel->setText(QStringLiteral("更新版本：") + fromUtf8(arguments.newVersion));
 
-    m_length = probeLength(arguments.downloadUrl);
-    if (m_length < 1) {
-        refuse(QStringLiteral("更新失败!无法获取文件长度！"));
+    if (auto problem = m_job.prepare()) {
+        refuse(*problem);
         return false;
     }
-    DownloadOptions options = m_setup.download;
-    options.expectedLength = m_length;
-    m_download = std::make_unique<FileDownload>(arguments.downloadUrl, m_tempPath, options);
+    m_length = m_job.length();
     m_paused = false;
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -215,7 +195,7 @@ bool UpdaterWindow::prepare()
 void UpdaterWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_transferBegun && m_download) {
+    if (!m_transferBegun && m_job.download()) {
         m_transferBegun = true;
         // Let the window paint itself before the transfer begins.
         QTimer::singleShot(200, this, &UpdaterWindow::startTransfer);
@@ -230,7 +210,7 @@ void UpdaterWindow::startTransfer()
     m_elapsed = 0;
     m_sizeTimer.start(35);
     if (!m_paused) {
-        m_download->start();
+        m_job.download()->start();
         m_progressTimer.start(1000);
         progressTick();
     }
@@ -238,7 +218,7 @@ void UpdaterWindow::startTransfer()
 
 void UpdaterWindow::sizeTick()
 {
-    const std::int64_t received = m_download->bytesReceived();
+    const std::int64_t received = m_job.download()->bytesReceived();
     if (received > 0) {
         m_started = true;
         m_sizeLabel->setText(fromUtf8(downloadedText(received, m_length)));
@@ -247,43 +227,47 @@ void UpdaterWindow::sizeTick()
 
 void UpdaterWindow::progressTick()
 {
-    const std::int64_t received = m_download->bytesReceived();
+    const FileDownload& download = *m_job.download();
+    const std::int64_t received = download.bytesReceived();
     if (received > 0) {
         m_started = true;
     }
     ++m_elapsed;
-    const ProgressTexts texts = progressTexts(received, m_length, m_download->speed(), m_elapsed);
+    const ProgressTexts texts = progressTexts(received, m_length, download.speed(), m_elapsed);
     m_percentLabel->setText(fromUtf8(texts.percent));
     m_progress->resize(texts.barWidth, kProgressTrack.height());
     m_speedLabel->setText(fromUtf8(texts.speed));
     m_elapsedLabel->setText(fromUtf8(texts.elapsed));
     m_remainingLabel->setText(fromUtf8(texts.remaining));
 
-    switch (decideFinish(m_download->state(), fileLength(m_tempPath), m_length)) {
-    case FinishDecision::Wait:
-        break;
-    case FinishDecision::Finish:
+    switch (download.state()) {
+    case DownloadState::Succeeded:
         finish();
         break;
-    case FinishDecision::Fail:
-        fail();
+    case DownloadState::Failed:
+        fail(m_job.downloadProblem());
+        break;
+    case DownloadState::Idle:
+    case DownloadState::Running:
+    case DownloadState::Stopped:
         break;
     }
 }
 
 void UpdaterWindow::togglePause()
 {
-    if (!m_download || m_ended) {
+    FileDownload* download = m_job.download();
+    if (!download || m_ended) {
         return;
     }
     if (!m_paused) {
-        m_resumeData = m_download->stop();
+        m_resumeData = download->stop();
         m_paused = true;
         m_progressTimer.stop();
         m_speedLabel->setText(QStringLiteral("下载速度：0 KB"));
         m_pauseButton->setText(QStringLiteral("继续下载"));
     } else {
-        m_download->resume(m_resumeData);
+        download->resume(m_resumeData);
         m_progressTimer.start(1000);
         m_paused = false;
         m_pauseButton->setText(QStringLiteral("暂停下载"));
@@ -293,8 +277,8 @@ void UpdaterWindow::togglePause()
 void UpdaterWindow::applySpeedLimit()
 {
     const std::int64_t kilobytes = integerValue(m_limitEdit->text().toStdString());
-    if (m_download) {
-        m_download->setSpeedLimit(kilobytes > 0 ? kilobytes * 1024 : 0);
+    if (FileDownload* download = m_job.download()) {
+        download->setSpeedLimit(kilobytes > 0 ? kilobytes * 1024 : 0);
     }
 }
 
@@ -315,33 +299,39 @@ void UpdaterWindow::finish()
     if (m_tray) {
         m_tray->hide();
     }
-    std::string error;
-    while (!replaceProgram(m_tempPath, m_programPath, error)) {
-        std::fprintf(stderr, "velmora-updater: cannot replace %s: %s\n", m_programPath.c_str(), error.c_str());
-        if (!m_dialogs.askRetry(this, QStringLiteral("替换原文件失败!文件可能被占用!请尝试解除文件占用并重试"))) {
+    for (;;) {
+        const auto problem = m_job.install();
+        if (!problem) {
+            break;
+        }
+        std::fprintf(stderr, "velmora-updater: %s\n", problem->detail.c_str());
+        // Only a busy file is worth another try; every other cause ends here.
+        if (!problem->retryable || !m_dialogs.askRetry(this, fromUtf8(problem->message))) {
+            if (!problem->retryable) {
+                m_dialogs.showMessage(this, fromUtf8(problem->message));
+            }
             end(kExitFailed);
             return;
         }
     }
-    if (!startProgram(m_programPath)) {
-        m_dialogs.showMessage(this, QStringLiteral("更新已完成，但无法启动新版本：") + fromUtf8(m_programPath));
+    if (auto problem = m_job.startNewProgram()) {
+        m_dialogs.showMessage(this, fromUtf8(problem->message));
     }
     end(kExitUpdated);
 }
 
-void UpdaterWindow::fail()
+void UpdaterWindow::fail(const UpdateProblem& problem)
 {
     m_progressTimer.stop();
     m_sizeTimer.stop();
     if (m_tray) {
         m_tray->hide();
     }
-    std::fprintf(stderr, "velmora-updater: download of %s failed: %s\n", m_setup.arguments.downloadUrl.c_str(),
-                 m_download->errorText().c_str());
-    m_download->stop();
+    std::fprintf(stderr, "velmora-updater: download of %s failed: %s\n", m_job.setup().arguments.downloadUrl.c_str(),
+                 problem.detail.c_str());
     // The partial file is of no use; the program itself stays as it was.
-    removeStaleTemp(m_tempPath);
-    m_dialogs.showMessage(this, QStringLiteral("更新失败!文件下载不完整！"));
+    m_job.discard();
+    m_dialogs.showMessage(this, fromUtf8(problem.message));
     end(kExitFailed);
 }
 
@@ -354,9 +344,8 @@ void UpdaterWindow::end(int exitCode)
     m_exitCode = exitCode;
     m_progressTimer.stop();
     m_sizeTimer.stop();
-    if (m_download) {
-        m_resumeData = m_download->stop();
-    }
+    // A cancelled or failed update leaves no temporary file behind.
+    m_job.discard();
     if (m_tray) {
         m_tray->hide();
     }

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "updater/command_line.h"
-#include "updater/file_download.h"
+#include "updater/terminal_updater.h"
+#include "updater/update_job.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,14 +20,6 @@ class QSystemTrayIcon;
 namespace velmora {
 
 class ProgressPicture;
-
-// What the window works on: the command line, the directory that holds the
-// program file and the temporary file, and the transfer's timeouts.
-struct UpdaterSetup {
-    UpdaterArguments arguments;
-    std::string directory;
-    DownloadOptions download;
-};
 
 // The updater's message boxes.
 class UpdaterDialogs {
@@ -45,12 +37,6 @@ public:
     bool askRetry(QWidget* parent, const QString& text) override;
 };
 
-enum UpdaterExitCode : int {
-    kExitUpdated = 0,    // replaced and started, or cancelled by the user
-    kExitFailed = 1,     // nothing replaced
-    kExitBadCommandLine = 2,
-};
-
 // The borderless "软件更新" window: downloads the new program file with
 // progress, pause and a speed limit, then replaces the program and starts it.
 class UpdaterWindow : public QWidget {
@@ -59,12 +45,12 @@ public:
     UpdaterWindow(UpdaterSetup setup, UpdaterDialogs& dialogs, QWidget* parent = nullptr);
     ~UpdaterWindow() override;
 
-    // Checks the program file name, clears a leftover temporary file and
-    // probes the length. False when the updater has to end; the message has
-    // been shown and exitCode() tells how it ends.
+    // Everything before the download (UpdateJob::prepare). False when the
+    // updater has to end; the message has been shown and exitCode() tells
+    // how it ends.
     bool prepare();
     int exitCode() const { return m_exitCode; }
-    const FileDownload* download() const { return m_download.get(); }
+    const FileDownload* download() const { return m_job.download(); }
 
 signals:
     // The window is done and the updater should end with this code.
@@ -87,16 +73,13 @@ private:
     void applySpeedLimit();
     void hideToTray();
     void finish();
-    void fail();
+    void fail(const UpdateProblem& problem);
     void end(int exitCode);
-    void refuse(const QString& message);
+    void refuse(const UpdateProblem& problem);
 
-    UpdaterSetup m_setup;
+    UpdateJob m_job;
     UpdaterDialogs& m_dialogs;
-    std::string m_programPath;
-    std::string m_tempPath;
     std::int64_t m_length = 0;
-    std::unique_ptr<FileDownload> m_download;
     std::int64_t m_resumeData = 0;
     std::int64_t m_elapsed = 0;
     bool m_paused = false;

@@ -31,7 +31,6 @@ class DiscardingPlanBox : public PlanBox {
 public:
     void setText(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
     void moveCaretToEnd() override { }
-    void processPendingEvents() override { }
 };
 
 // Consecutive draws, newest first, from a fixed generator.

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,11 +19,13 @@
 #include "shell/console/console_views.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
+#include "shell/threads.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 #endif
@@ -29,37 +34,102 @@ namespace velmora {
 
 namespace {
 
-volatile std::sig_atomic_t g_starting = 1;
 volatile std::sig_atomic_t g_stopRequested = 0;
 
 extern "C" void onStopSignal(int)
 {
-    // During the start-up an interrupt is the user closing the splash: the
-    // program ends at once, as the splash window would end it.
-    if (g_starting) {
-        std::_Exit(0);
-    }
     g_stopRequested = 1;
 }
+
+// Tasks for the loop's thread. post() comes from the draw feed's worker and
+// wakes the loop through a pipe, so an answer is taken in at once.
+class ConsoleUiThread : public UiThread {
+public:
+    ConsoleUiThread()
+    {
+#ifndef _WIN32
+        if (::pipe(m_wake) != 0) {
+            m_wake[0] = m_wake[1] = -1;
+        }
+        for (int fd : m_wake) {
+            if (fd >= 0) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+        }
+#endif
+    }
+    ~ConsoleUiThread() override
+    {
+#ifndef _WIN32
+        for (int fd : m_wake) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+#endif
+    }
+    ConsoleUiThread(const ConsoleUiThread&) = delete;
+    ConsoleUiThread& operator=(const ConsoleUiThread&) = delete;
+
+    void post(std::function<void()> task) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+#ifndef _WIN32
+        if (m_wake[1] >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(m_wake[1], &byte, 1);
+        }
+#endif
+    }
+
+    void runPending()
+    {
+#ifndef _WIN32
+        char drain[64];
+        while (m_wake[0] >= 0 && ::read(m_wake[0], drain, sizeof drain) > 0) {
+        }
+#endif
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_tasks.empty()) {
+                    return;
+                }
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    int wakeDescriptor() const { return m_wake[0]; }
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_tasks;
+    int m_wake[2] = {-1, -1};
+};
 
 // Lines from standard input, read without blocking the tick loop.
 class StdinReader {
 public:
-    // Waits up to timeout for input to arrive (or a signal); true when some
-    // input was taken into the buffer.
-    bool wait(std::chrono::milliseconds timeout)
+    // Waits up to timeout for input, a posted task (wakeFd) or a signal;
+    // true when some input was taken into the buffer.
+    bool wait(std::chrono::milliseconds timeout, int wakeFd)
     {
 #ifdef _WIN32
-        std::this_thread::sleep_for(timeout);
+        (void)wakeFd;
+        std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(20)));
         return false;
 #else
-        if (m_closed) {
-            ::poll(nullptr, 0, int(timeout.count()));
-            return false;
-        }
-        pollfd entry{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, int(timeout.count()));
-        if (ready <= 0) {
+        pollfd entries[2] = {{m_closed ? -1 : STDIN_FILENO, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = ::poll(entries, 2, int(timeout.count()));
+        if (ready <= 0 || (entries[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
             return false;
         }
         return readSome();
@@ -80,6 +150,8 @@ public:
         return line;
     }
 
+    // A line, or none at the end of input or when the program is asked to
+    // stop meanwhile.
     std::optional<std::string> readLineBlocking()
     {
 #ifdef _WIN32
@@ -92,6 +164,9 @@ public:
         for (;;) {
             if (auto line = takeLine()) {
                 return line;
+            }
+            if (g_stopRequested) {
+                return std::nullopt;
             }
             if (m_closed) {
                 if (m_buffer.empty()) {
@@ -126,6 +201,22 @@ private:
     bool m_closed = false;
 };
 
+// N of a command "cN" (copy the N-th plan printed), 0 for any other command.
+int copiedPlan(const std::string& command)
+{
+    if (command.size() < 2 || command.size() > 4 || command[0] != 'c') {
+        return 0;
+    }
+    int plan = 0;
+    for (std::size_t i = 1; i < command.size(); ++i) {
+        if (command[i] < '0' || command[i] > '9') {
+            return 0;
+        }
+        plan = plan * 10 + (command[i] - '0');
+    }
+    return plan;
+}
+
 void runCommand(const std::string& command, Application& application, ConsoleMainView& view, bool& quit)
 {
     if (command == "1" || command == "2" || command == "3") {
@@ -134,6 +225,10 @@ void runCommand(const std::string& command, Application& application, ConsoleMai
     } else if (command == "r") {
         application.onClearPlans();
     } else if (command == "c") {
+        view.showPlanTab(0);
+        application.onCopy();
+    } else if (const int plan = copiedPlan(command); plan >= 1 && plan <= view.planCount()) {
+        view.showPlanTab(plan - 1);
         application.onCopy();
     } else if (command == "q") {
         quit = true;
@@ -147,49 +242,61 @@ int runConsoleFrontend(const ConsoleOptions& options, AppEnvironment environment
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
 #endif
-    g_starting = 1;
     g_stopRequested = 0;
+    // No SA_RESTART: a blocking read of the update prompt returns to see
+    // the request.
+#ifdef _WIN32
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+#else
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
 
     ConsoleTerminal terminal(std::cout, standardOutputIsTerminal());
     StdinReader input;
     ConsoleMainView view(terminal);
     ConsoleSplash splash(terminal);
     ConsoleDialogs dialogs(terminal, options.assumeYes, [&input] { return input.readLineBlocking(); });
-    ConsoleClipboard clipboard;
+    ConsoleClipboard clipboard(terminal);
     ConsoleUrlOpener urlOpener(terminal);
     NativeProcessLauncher launcher;
     NativeSystemClock clock;
-    const Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock};
+    ConsoleUiThread uiThread;
+    const Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock, uiThread};
 
-    Application application(frontend, std::move(environment));
-    if (const auto exitCode = application.start()) {
-        terminal.finish();
-        return *exitCode;
-    }
-    g_starting = 0;
+    {
+        Application application(frontend, std::move(environment));
+        application.start();
 
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kTick = std::chrono::milliseconds(100);
-    auto nextTick = Clock::now() + kTick;
-    bool quit = false;
-    while (!quit && !g_stopRequested && !view.destroyed()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
-        if (left.count() > 0 && input.wait(left)) {
-            while (auto command = input.takeLine()) {
-                runCommand(*command, application, view, quit);
+        using Clock = std::chrono::steady_clock;
+        constexpr auto kTick = std::chrono::milliseconds(100);
+        auto nextTick = Clock::now() + kTick;
+        bool quit = false;
+        while (!quit && !g_stopRequested && !view.destroyed()) {
+            uiThread.runPending();
+            if (quit || view.destroyed()) {
+                break;
             }
-            continue;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+            if (left.count() > 0) {
+                if (input.wait(left, uiThread.wakeDescriptor())) {
+                    while (auto command = input.takeLine()) {
+                        runCommand(*command, application, view, quit);
+                    }
+                }
+                continue;
+            }
+            // A late tick is not made up for: the countdown is read from the clock.
+            nextTick = std::max(nextTick + kTick, Clock::now());
+            if (view.countdownRunning()) {
+                application.onCountdownTick();
+            }
         }
-        if (Clock::now() < nextTick) {
-            continue;
-        }
-        // A late tick is not made up for: the countdown is read from the clock.
-        nextTick = std::max(nextTick + kTick, Clock::now());
-        if (view.countdownRunning()) {
-            application.onCountdownTick();
-        }
+        // The application ends its server exchange before the seams go.
     }
     terminal.finish();
     return 0;

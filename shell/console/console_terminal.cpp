@@ -76,6 +76,12 @@ void ConsoleTerminal::finish()
     m_out.flush();
 }
 
+void ConsoleTerminal::sendControl(const std::string& sequence)
+{
+    m_out << sequence;
+    m_out.flush();
+}
+
 bool standardOutputIsTerminal()
 {
 #ifdef _WIN32

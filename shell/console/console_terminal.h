@@ -18,6 +18,8 @@ public:
     void setStatus(const std::string& text);
     // Ends the status line so that whatever follows starts on a fresh line.
     void finish();
+    // Writes a control sequence for the terminal itself; it shows nothing.
+    void sendControl(const std::string& sequence);
 
     bool interactive() const { return m_interactive; }
 

@@ -1,5 +1,6 @@
 #include "shell/console/console_views.h"
 
+#include "base/base64.h"
 #include "shell/console/console_terminal.h"
 
 namespace velmora {
@@ -101,17 +102,11 @@ void ConsoleMainView::openWebPage(const std::string& url)
     }
 }
 
-void ConsoleMainView::processPendingEvents()
-{
-    if (m_pendingEvents) {
-        m_pendingEvents();
-    }
-}
-
 void ConsoleMainView::showAndActivate()
 {
     flushRows();
-    m_terminal.printLine("命令：1、2、3 设置公式期数，r 清理计划，c 复制计划，q 退出");
+    const std::string copy = planCount() > 1 ? "c 复制第一个计划（c2 复制第二个，依此类推）" : "c 复制计划";
+    m_terminal.printLine("命令：1、2、3 设置公式期数，r 清理计划，" + copy + "，q 退出");
 }
 
 void ConsoleMainView::destroyWindow()
@@ -125,15 +120,48 @@ void ConsoleMainView::showCopyTip(const std::string& text)
     m_terminal.printLine(text);
 }
 
+PlanBox& ConsoleMainView::addPlanTab(const std::string& name)
+{
+    m_planBoxes.push_back(std::make_unique<Box>(*this, name));
+    return *m_planBoxes.back();
+}
+
+void ConsoleMainView::removePlanTab(int index)
+{
+    if (index < 0 || index >= planCount()) {
+        return;
+    }
+    m_planBoxes.erase(m_planBoxes.begin() + index);
+    if (m_shownPlan >= planCount()) {
+        m_shownPlan = planCount() - 1;
+    }
+}
+
+void ConsoleMainView::showPlanTab(int index)
+{
+    if (index >= 0 && index < planCount()) {
+        m_shownPlan = index;
+    }
+}
+
+std::string ConsoleMainView::planText()
+{
+    return m_shownPlan < 0 ? std::string() : m_planBoxes[static_cast<std::size_t>(m_shownPlan)]->text();
+}
+
 void ConsoleMainView::Box::setText(const std::string& text)
 {
     m_text = text;
-    if (text == m_printed) {
+    std::string shown = "—— " + m_name + " ——\n" + text;
+    if (!m_figures.empty()) {
+        shown += "\n\n" + m_figures;
+    }
+    if (shown == m_printed) {
         return;
     }
-    m_printed = text;
+    m_printed = shown;
     m_view.flushRows();
-    m_view.m_terminal.printLine("—— 计划 ——\n" + text);
+    m_view.m_terminal.printLine(shown);
 }
 
 bool ConsoleSplash::show(const std::string& statusText)
@@ -184,6 +212,16 @@ bool ConsoleDialogs::confirm(const std::string& text)
         word.erase(word.begin());
     }
     return word == "y" || word == "Y" || word == "yes" || word == "确定";
+}
+
+bool ConsoleClipboard::setText(const std::string& text, std::string& whyNot)
+{
+    if (!m_terminal.interactive()) {
+        whyNot = "标准输出不是终端，没有可用的剪贴板";
+        return false;
+    }
+    m_terminal.sendControl("\033]52;c;" + base64Encode(text) + "\a");
+    return true;
 }
 
 bool ConsoleUrlOpener::open(const std::string& url)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,8 +17,9 @@ namespace velmora {
 class ConsoleTerminal;
 
 // The main window on a terminal: the current draw and the countdown share the
-// status line, the plan text is printed whole each time it changes, history
-// rows are printed as a block before the next output.
+// status line, each plan's text is printed whole under its name each time it
+// changes, followed by its record against chance; history rows are printed
+// as a block before the next output.
 class ConsoleMainView : public MainView {
 public:
     explicit ConsoleMainView(ConsoleTerminal& terminal);
@@ -33,39 +35,44 @@ public:
     void setPeriodsPanelColor(std::uint32_t rgb) override;
     void clearHistoryRows() override;
     void openWebPage(const std::string& url) override;
-    void processPendingEvents() override;
     void showAndActivate() override;
     void destroyWindow() override;
-    PlanBox& planBox() override { return m_planBox; }
-    std::string planText() override { return m_planBox.text(); }
+    PlanBox& addPlanTab(const std::string& name) override;
+    void removePlanTab(int index) override;
+    void showPlanTab(int index) override;
+    std::string planText() override;
     void showCopyTip(const std::string& text) override;
 
     bool countdownRunning() const { return m_countdownRunning; }
     bool destroyed() const { return m_destroyed; }
+    int planCount() const { return static_cast<int>(m_planBoxes.size()); }
     // Prints the history rows added since the last output.
     void flushRows();
-    // Runs inside processPendingEvents, where a window would run its queue.
-    void setPendingEventsHandler(std::function<void()> handler) { m_pendingEvents = std::move(handler); }
 
 private:
+    // Prints when its text changes; the figures, which the plan manager sets
+    // first, follow the text.
     class Box : public PlanBox {
     public:
-        explicit Box(ConsoleMainView& view) : m_view(view) {}
+        Box(ConsoleMainView& view, std::string name) : m_view(view), m_name(std::move(name)) {}
         void setText(const std::string& text) override;
         void moveCaretToEnd() override {}
-        void processPendingEvents() override { m_view.processPendingEvents(); }
+        void setFiguresText(const std::string& text) override { m_figures = text; }
         const std::string& text() const { return m_text; }
 
     private:
         ConsoleMainView& m_view;
+        std::string m_name;
         std::string m_text;
+        std::string m_figures;
         std::string m_printed;
     };
 
     void updateStatus();
 
     ConsoleTerminal& m_terminal;
-    Box m_planBox{*this};
+    std::vector<std::unique_ptr<Box>> m_planBoxes;
+    int m_shownPlan = -1;
     std::string m_periodLabel;
     std::string m_numbers;
     std::string m_countdown;
@@ -73,7 +80,6 @@ private:
     int m_periodsIndex = -1;
     bool m_countdownRunning = false;
     bool m_destroyed = false;
-    std::function<void()> m_pendingEvents;
 };
 
 class ConsoleSplash : public SplashController {
@@ -105,15 +111,16 @@ private:
     LineReader m_readLine;
 };
 
-// The terminal has no clipboard of its own: the text is kept and the copy
-// confirmed.
+// The terminal's clipboard, reached with the OSC 52 escape sequence, which
+// terminal emulators (and tmux, screen, ssh sessions through them) hand to
+// the desktop. Without a terminal on standard output there is none.
 class ConsoleClipboard : public Clipboard {
 public:
-    void setText(const std::string& text) override { m_text = text; }
-    const std::string& text() const { return m_text; }
+    explicit ConsoleClipboard(ConsoleTerminal& terminal) : m_terminal(terminal) {}
+    bool setText(const std::string& text, std::string& whyNot) override;
 
 private:
-    std::string m_text;
+    ConsoleTerminal& m_terminal;
 };
 
 // Prints the address for the user to open; a terminal has no web pane.

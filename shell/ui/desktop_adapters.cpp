@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <utility>
+
 #include "shell/ui/artwork.h"
 
 namespace velmora::ui {
@@ -62,9 +64,23 @@ bool MessageBoxDialogs::confirm(const std::string& text)
     return box.exec() == QMessageBox::Ok;
 }
 
-void SystemClipboard::setText(const std::string& text)
+bool SystemClipboard::setText(const std::string& text, std::string&)
 {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    return true;
+}
+
+EventLoopUiThread::EventLoopUiThread() : m_receiver(new QObject()) {}
+
+EventLoopUiThread::~EventLoopUiThread()
+{
+    // Tasks still queued for the receiver are dropped with it.
+    delete m_receiver;
+}
+
+void EventLoopUiThread::post(std::function<void()> task)
+{
+    QMetaObject::invokeMethod(m_receiver, std::move(task), Qt::QueuedConnection);
 }
 
 bool DesktopUrlOpener::isWebAddress(const std::string& url)

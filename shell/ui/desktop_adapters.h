@@ -1,6 +1,9 @@
 #pragma once
 
 #include "shell/platform.h"
+#include "shell/threads.h"
+
+class QObject;
 
 namespace velmora::ui {
 
@@ -17,7 +20,18 @@ public:
 // The desktop clipboard, as text.
 class SystemClipboard : public Clipboard {
 public:
-    void setText(const std::string& text) override;
+    bool setText(const std::string& text, std::string& whyNot) override;
+};
+
+// Posts tasks to the Qt event loop of the thread that made this object.
+class EventLoopUiThread : public UiThread {
+public:
+    EventLoopUiThread();
+    ~EventLoopUiThread() override;
+    void post(std::function<void()> task) override;
+
+private:
+    QObject* m_receiver;
 };
 
 // Hands web addresses to the desktop's default browser. Only absolute http

@@ -16,7 +16,9 @@
 #include "shell/ui/history_list.h"
 #include "shell/ui/number_badge.h"
 #include "shell/ui/picture_button.h"
+#include "shell/ui/plan_chooser.h"
 #include "shell/ui/plan_edit.h"
+#include "shell/ui/plan_tabs.h"
 #include "shell/ui/ui_fonts.h"
 #include "shell/ui/web_pane.h"
 #include "shell/ui/window_layout.h"
@@ -59,6 +61,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     buildTopBar();
     buildLiveDraw();
     buildPlanArea();
+    buildPlanChoice();
     buildHistoryArea();
 
     m_web = new WebPane(this);
@@ -147,11 +150,11 @@ void MainWindow::buildPlanArea()
     m_planEdit->setObjectName(QStringLiteral("编辑框_计划"));
     m_planEdit->setGeometry(layout::kPlanBox);
     m_planEdit->setFont(uiFont(FontFace::YaHei, 13));
-    // Lines start below the periods panel, which covers the box's top-right
-    // corner.
+    // Lines start below the periods panel and the plan tabs, which cover the
+    // box's top, and end above the plan's figures.
     m_planEdit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #ffffff; color: #243047;"
                                              " border: 1px solid #c3ccda; border-radius: 3px;"
-                                             " padding: 32px 2px 2px 6px;"
+                                             " padding: 61px 2px 138px 6px;"
                                              " selection-background-color: #2f6bc4; selection-color: #ffffff; }"));
 
     m_periodsPanel = new QWidget(this);
@@ -196,6 +199,31 @@ void MainWindow::buildPlanArea()
     connect(m_copy, &QAbstractButton::clicked, this, [this] {
         if (m_events)
             m_events->onCopy();
+    });
+}
+
+void MainWindow::buildPlanChoice()
+{
+    m_planChooser = new PlanChooser(this);
+    m_planChooser->setObjectName(QStringLiteral("画板_计划选择"));
+    m_planChooser->setGeometry(layout::kPlanChooser);
+    connect(m_planChooser, &PlanChooser::addRequested, this, [this](const QString& name) {
+        if (m_events)
+            m_events->onAddPlan(name.toStdString());
+    });
+
+    m_planFigures = makeLabel("透明标签_随机对照", layout::kPlanFigures, QString(), uiFont(FontFace::YaHei, 12));
+    m_planFigures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_planFigures->setTextFormat(Qt::PlainText);
+    m_planFigures->setStyleSheet(QStringLiteral("QLabel { background: #f5f7fb; color: #243047;"
+                                                " border-top: 1px solid #dde3ec; padding: 4px 8px; }"));
+
+    m_planTabs = new PlanTabs(*m_planEdit, *m_planFigures, this);
+    m_planTabs->setObjectName(QStringLiteral("选择夹_计划"));
+    m_planTabs->setGeometry(layout::kPlanTabs);
+    connect(m_planTabs, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (m_events)
+            m_events->onRemovePlan(index);
     });
 }
 

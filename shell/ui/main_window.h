@@ -20,7 +20,9 @@ class BalloonTip;
 class HistoryList;
 class NumberBadge;
 class PictureButton;
+class PlanChooser;
 class PlanEdit;
+class PlanTabs;
 class WebPane;
 
 // The main window: a borderless 1049 x 782 window with its own title bar,
@@ -56,6 +58,9 @@ public:
     QPoint copyTipPoint() const;
 
     PlanEdit& planEdit() { return *m_planEdit; }
+    PlanChooser& planChooser() { return *m_planChooser; }
+    PlanTabs& planTabs() { return *m_planTabs; }
+    QLabel& planFigures() { return *m_planFigures; }
     HistoryList& historyList() { return *m_history; }
     WebPane& webPane() { return *m_web; }
     BalloonTip& copyTip() { return *m_copyTip; }
@@ -82,6 +87,7 @@ private:
     void buildTopBar();
     void buildLiveDraw();
     void buildPlanArea();
+    void buildPlanChoice();
     void buildHistoryArea();
     QLabel* makeLabel(const char* name, const QRect& geometry, const QString& text, const QFont& font,
                       QWidget* parent = nullptr);
@@ -105,6 +111,9 @@ private:
     PictureButton* m_clearPlans = nullptr;
     PictureButton* m_copy = nullptr;
     BalloonTip* m_copyTip = nullptr;
+    PlanChooser* m_planChooser = nullptr;
+    PlanTabs* m_planTabs = nullptr;
+    QLabel* m_planFigures = nullptr;
     HistoryList* m_history = nullptr;
     WebPane* m_web = nullptr;
 };

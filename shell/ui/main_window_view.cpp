@@ -1,11 +1,10 @@
 #include "shell/ui/main_window_view.h"
 
-#include <QCoreApplication>
-
 #include "base/text_split.h"
 #include "base/text_value.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/plan_edit.h"
+#include "shell/ui/plan_tabs.h"
 
 namespace velmora::ui {
 
@@ -18,31 +17,27 @@ QString qtText(const std::string& text)
 
 }  // namespace
 
-PlanEditBox::PlanEditBox(PlanEdit* edit) : m_edit(edit) {}
+PlanTabBox::PlanTabBox(PlanTabs* tabs, int key) : m_tabs(tabs), m_key(key) {}
 
-void PlanEditBox::setText(const std::string& text)
+void PlanTabBox::setText(const std::string& text)
 {
-    if (m_edit)
-        m_edit->setPlanText(text);
+    if (m_tabs)
+        m_tabs->setPlanText(m_key, text);
 }
 
-void PlanEditBox::moveCaretToEnd()
+void PlanTabBox::moveCaretToEnd()
 {
-    if (m_edit)
-        m_edit->moveCaretToEnd();
+    if (m_tabs)
+        m_tabs->moveCaretToEnd(m_key);
 }
 
-void PlanEditBox::processPendingEvents()
+void PlanTabBox::setFiguresText(const std::string& text)
 {
-    QCoreApplication::processEvents();
+    if (m_tabs)
+        m_tabs->setFiguresText(m_key, qtText(text).remove(QLatin1Char('\r')));
 }
 
-std::string PlanEditBox::text() const
-{
-    return m_edit ? m_edit->planText() : std::string();
-}
-
-MainWindowView::MainWindowView(MainWindow* window) : m_window(window), m_planBox(&window->planEdit()) {}
+MainWindowView::MainWindowView(MainWindow* window) : m_window(window) {}
 
 void MainWindowView::setCountdownText(const std::string& text)
 {
@@ -112,11 +107,6 @@ void MainWindowView::openWebPage(const std::string& url)
         m_window->openWebPage(url);
 }
 
-void MainWindowView::processPendingEvents()
-{
-    QCoreApplication::processEvents();
-}
-
 void MainWindowView::showAndActivate()
 {
     if (!m_window)
@@ -132,14 +122,32 @@ void MainWindowView::destroyWindow()
         m_window->close();
 }
 
-PlanBox& MainWindowView::planBox()
+PlanBox& MainWindowView::addPlanTab(const std::string& name)
 {
-    return m_planBox;
+    PlanTabs* tabs = m_window ? &m_window->planTabs() : nullptr;
+    const int key = tabs ? tabs->addPlan(qtText(name)) : 0;
+    m_planBoxes.push_back(std::make_unique<PlanTabBox>(tabs, key));
+    return *m_planBoxes.back();
+}
+
+void MainWindowView::removePlanTab(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_planBoxes.size()))
+        return;
+    m_planBoxes.erase(m_planBoxes.begin() + index);
+    if (m_window)
+        m_window->planTabs().removePlan(index);
+}
+
+void MainWindowView::showPlanTab(int index)
+{
+    if (m_window && index >= 0 && index < m_window->planTabs().count())
+        m_window->planTabs().setCurrentIndex(index);
 }
 
 std::string MainWindowView::planText()
 {
-    return m_planBox.text();
+    return m_window ? m_window->planEdit().planText() : std::string();
 }
 
 void MainWindowView::showCopyTip(const std::string& text)

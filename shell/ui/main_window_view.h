@@ -2,26 +2,29 @@
 
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
 #include "board/plan_box.h"
 #include "shell/main_view.h"
 #include "shell/ui/main_window.h"
-#include "shell/ui/plan_edit.h"
+#include "shell/ui/plan_tabs.h"
 
 namespace velmora::ui {
 
-// The plan box as the plan manager sees it.
-class PlanEditBox : public PlanBox {
+// One plan tab as the plan manager sees it: the plan box while the tab is
+// shown, its figures below.
+class PlanTabBox : public PlanBox {
 public:
-    explicit PlanEditBox(PlanEdit* edit);
+    PlanTabBox(PlanTabs* tabs, int key);
 
     void setText(const std::string& text) override;
     void moveCaretToEnd() override;
-    void processPendingEvents() override;
-
-    std::string text() const;
+    void setFiguresText(const std::string& text) override;
 
 private:
-    QPointer<PlanEdit> m_edit;
+    QPointer<PlanTabs> m_tabs;
+    int m_key;
 };
 
 // MainView over the Qt main window. Once the window is gone every call does
@@ -41,16 +44,17 @@ public:
     void setPeriodsPanelColor(std::uint32_t rgb) override;
     void clearHistoryRows() override;
     void openWebPage(const std::string& url) override;
-    void processPendingEvents() override;
     void showAndActivate() override;
     void destroyWindow() override;
-    PlanBox& planBox() override;
+    PlanBox& addPlanTab(const std::string& name) override;
+    void removePlanTab(int index) override;
+    void showPlanTab(int index) override;
     std::string planText() override;
     void showCopyTip(const std::string& text) override;
 
 private:
     QPointer<MainWindow> m_window;
-    PlanEditBox m_planBox;
+    std::vector<std::unique_ptr<PlanTabBox>> m_planBoxes;  // in tab order
 };
 
 }  // namespace velmora::ui

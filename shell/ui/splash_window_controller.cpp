@@ -1,25 +1,13 @@
 #include "shell/ui/splash_window_controller.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
-#include <QWindow>
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "shell/ui/splash_window.h"
 
 namespace velmora::ui {
-
-namespace {
-
-constexpr int kPaintWaitMs = 300;
-
-}  // namespace
 
 SplashWindowController::SplashWindowController(std::function<void()> onUserClose)
     : m_onUserClose(std::move(onUserClose))
@@ -48,19 +36,6 @@ bool SplashWindowController::show(const std::string& statusText)
     }
     m_window->show();
     m_window->raise();
-
-    // Paint now: the caller goes on to block in network calls.
-    QElapsedTimer waited;
-    waited.start();
-    QCoreApplication::processEvents();
-    while (m_window && m_window->windowHandle() && !m_window->windowHandle()->isExposed() &&
-           waited.elapsed() < kPaintWaitMs) {
-        QThread::msleep(5);
-        QCoreApplication::processEvents();
-    }
-    if (m_window)
-        m_window->repaint();
-    QCoreApplication::processEvents();
     return true;
 }
 
@@ -73,12 +48,6 @@ bool SplashWindowController::close()
     window->hide();
     window->deleteLater();
     return true;
-}
-
-void SplashWindowController::endProgram()
-{
-    std::fflush(nullptr);
-    std::_Exit(0);
 }
 
 }  // namespace velmora::ui

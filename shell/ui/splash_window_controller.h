@@ -10,10 +10,10 @@
 namespace velmora::ui {
 
 // SplashController over the Qt splash window. When the user closes the
-// splash, onUserClose runs (by default it ends the program with exit code 0).
+// splash, onUserClose runs; the program's entry makes it end the program.
 class SplashWindowController : public SplashController {
 public:
-    explicit SplashWindowController(std::function<void()> onUserClose = endProgram);
+    explicit SplashWindowController(std::function<void()> onUserClose);
     ~SplashWindowController() override;
 
     bool show(const std::string& statusText) override;
@@ -21,11 +21,6 @@ public:
 
     // The open splash, or nullptr.
     SplashWindow* window() const { return m_window; }
-
-    // Ends the process at once with exit code 0. The splash is open only
-    // while start-up runs, where there is nothing to save and no event loop
-    // to leave.
-    [[noreturn]] static void endProgram();
 
 private:
     std::function<void()> m_onUserClose;

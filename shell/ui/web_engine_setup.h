@@ -6,6 +6,8 @@ namespace velmora::ui {
 // no background traffic on a closed network, and no sandbox when running as
 // root (the engine refuses to start sandboxed then). Flags already in the
 // environment are kept and come last, so a user can still override them.
-void prepareWebEngine();
+// Unless verbose, the toolkit's and the engine's diagnostics are kept off
+// standard error, which then holds only the program's own messages.
+void prepareWebEngine(bool verbose);
 
 }  // namespace velmora::ui

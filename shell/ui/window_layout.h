@@ -29,6 +29,15 @@ inline constexpr QRect kPeriodsSwitch{128, 0, 57, 31};  // in the panel
 inline constexpr QRect kClearPlans{184, 710, 146, 34};
 inline constexpr QRect kCopy{457, 711, 57, 31};
 
+// Over the plan box as well: the plan chooser beside the periods panel, the
+// plan tabs below them and each plan's figures along the box's bottom.
+inline constexpr QRect kPlanChooser{6, 222, 326, 32};
+inline constexpr QRect kPlanChooserCaption{6, 4, 56, 24};  // in the chooser
+inline constexpr QRect kPlanChooserList{62, 5, 160, 20};   // in the chooser
+inline constexpr QRect kPlanChooserAdd{226, 0, 57, 31};    // in the chooser
+inline constexpr QRect kPlanTabs{6, 255, 528, 26};
+inline constexpr QRect kPlanFigures{6, 572, 528, 137};
+
 inline constexpr QRect kHistoryHeading{546, 37, 230, 32};
 inline constexpr QRect kHistoryCaption{546, 69, 230, 25};
 inline constexpr QRect kHistoryList{546, 93, 230, 652};

@@ -46,12 +46,12 @@ TEST_F(PlanBoardDrawsTest, OnePeriodPlanClosesALineAtEveryDraw)
     for (int i = 0; i < 5; ++i) {
         const PlanLine& line = plan.lines[static_cast<std::size_t>(i)];
         EXPECT_EQ(line.state, states[i]) << i;
-        EXPECT_EQ(line.startPeriod, std::to_string(i + 1));
-        EXPECT_EQ(line.endPeriod, std::to_string(i + 1));
+        EXPECT_EQ(line.startPeriod, i + 1);
+        EXPECT_EQ(line.endPeriod, i + 1);
     }
-    EXPECT_EQ(plan.lines[2].checkedPeriod, "3");
-    EXPECT_EQ(plan.lines[2].checkedNumbers, kChampionOne);
-    EXPECT_EQ(plan.lines[4].checkedPeriod, "");
+    EXPECT_EQ(plan.lines[2].checkedPeriod, 3);
+    EXPECT_EQ(plan.lines[2].checkedNumbers.text(), kChampionOne);
+    EXPECT_EQ(plan.lines[4].checkedPeriod, std::nullopt);
 }
 
 TEST_F(PlanBoardDrawsTest, ThreePeriodWindowWaitsUntilItsLastPeriod)
@@ -59,28 +59,28 @@ TEST_F(PlanBoardDrawsTest, ThreePeriodWindowWaitsUntilItsLastPeriod)
     const Plan& plan = addScripted(3);
     ASSERT_TRUE(board.processDraw("500", kChampionTwo, 9));
     ASSERT_EQ(plan.lineCount(), 1);
-    EXPECT_EQ(plan.lines[0].startPeriod, "500");
-    EXPECT_EQ(plan.lines[0].endPeriod, "502");
+    EXPECT_EQ(plan.lines[0].startPeriod, 500);
+    EXPECT_EQ(plan.lines[0].endPeriod, 502);
     EXPECT_EQ(plan.lines[0].state, LineState::waiting);
-    EXPECT_EQ(plan.lines[0].checkedPeriod, "500");
+    EXPECT_EQ(plan.lines[0].checkedPeriod, 500);
 
     ASSERT_TRUE(board.processDraw("501", kChampionTwo, 9));
     EXPECT_EQ(plan.lineCount(), 1);
-    EXPECT_EQ(plan.lines[0].checkedPeriod, "501");
+    EXPECT_EQ(plan.lines[0].checkedPeriod, 501);
 
     ASSERT_TRUE(board.processDraw("502", kChampionTwo, 9));
     ASSERT_EQ(plan.lineCount(), 2);
     EXPECT_EQ(plan.lines[0].state, LineState::missed);
-    EXPECT_EQ(plan.lines[0].checkedPeriod, "502");
-    EXPECT_EQ(plan.lines[1].startPeriod, "503");
-    EXPECT_EQ(plan.lines[1].endPeriod, "505");
+    EXPECT_EQ(plan.lines[0].checkedPeriod, 502);
+    EXPECT_EQ(plan.lines[1].startPeriod, 503);
+    EXPECT_EQ(plan.lines[1].endPeriod, 505);
 
     // A hit on the first period of a window closes it there.
     ASSERT_TRUE(board.processDraw("503", kChampionOne, 9));
     ASSERT_EQ(plan.lineCount(), 3);
     EXPECT_EQ(plan.lines[1].state, LineState::hit);
-    EXPECT_EQ(plan.lines[1].checkedPeriod, "503");
-    EXPECT_EQ(plan.lines[2].startPeriod, "504");
+    EXPECT_EQ(plan.lines[1].checkedPeriod, 503);
+    EXPECT_EQ(plan.lines[2].startPeriod, 504);
 }
 
 TEST_F(PlanBoardDrawsTest, FirstDrawThatHitsOpensTheNextWindowAfterIt)
@@ -89,9 +89,9 @@ TEST_F(PlanBoardDrawsTest, FirstDrawThatHitsOpensTheNextWindowAfterIt)
     ASSERT_TRUE(board.processDraw("0500", kChampionOne, 9));
     ASSERT_EQ(plan.lineCount(), 2);
     EXPECT_EQ(plan.lines[0].state, LineState::hit);
-    EXPECT_EQ(plan.lines[0].checkedPeriod, "500");
-    EXPECT_EQ(plan.lines[1].startPeriod, "501");
-    EXPECT_EQ(plan.lines[1].endPeriod, "503");
+    EXPECT_EQ(plan.lines[0].checkedPeriod, 500);
+    EXPECT_EQ(plan.lines[1].startPeriod, 501);
+    EXPECT_EQ(plan.lines[1].endPeriod, 503);
 }
 
 TEST_F(PlanBoardDrawsTest, EverySeedComesFromItsOwnDraw)
@@ -113,7 +113,7 @@ TEST_F(PlanBoardDrawsTest, EverySeedComesFromItsOwnDraw)
         EXPECT_EQ(plan->lines[1].prediction, expectedPrediction(*plan, 4294967295, 123456));
         EXPECT_EQ(plan->lines[2].prediction, expectedPrediction(*plan, 4294967296, -98765));
         EXPECT_EQ(plan->lines[3].prediction, expectedPrediction(*plan, 4294967297, 2147483647));
-        EXPECT_EQ(plan->lines[3].startPeriod, "4294967298");
+        EXPECT_EQ(plan->lines[3].startPeriod, 4294967298);
     }
 }
 
@@ -152,14 +152,14 @@ TEST_F(PlanBoardDrawsTest, LineLimitDropsTheOldestLine)
         ASSERT_TRUE(board.processDraw(std::to_string(period), kChampionTwo, 3));
     }
     ASSERT_EQ(plan.lineCount(), 5);
-    EXPECT_EQ(plan.lines.front().startPeriod, "6");
-    EXPECT_EQ(plan.lines.back().startPeriod, "10");
+    EXPECT_EQ(plan.lines.front().startPeriod, 6);
+    EXPECT_EQ(plan.lines.back().startPeriod, 10);
     EXPECT_EQ(plan.lines.back().state, LineState::waiting);
 
     board.setMaxLines(1);
     ASSERT_TRUE(board.processDraw("10", kChampionOne, 3));
     ASSERT_EQ(plan.lineCount(), 5);  // only one line goes per new line
-    EXPECT_EQ(plan.lines.back().startPeriod, "11");
+    EXPECT_EQ(plan.lines.back().startPeriod, 11);
 }
 
 
@@ -174,15 +174,15 @@ TEST_F(PlanBoardDrawsTest, ADrawPastTheWindowClosesItAsMissedAtItsOwnLastPeriod)
     ASSERT_TRUE(board.processDraw("504", kChampionOne, 7));
     ASSERT_EQ(plan.lineCount(), 3);
     EXPECT_EQ(plan.lines[0].state, LineState::missed);
-    EXPECT_EQ(plan.lines[0].checkedPeriod, "502");
-    EXPECT_EQ(plan.lines[0].checkedNumbers, "");
+    EXPECT_EQ(plan.lines[0].checkedPeriod, 502);
+    EXPECT_EQ(plan.lines[0].checkedNumbers.text(), "");
     // The next window begins at the draw itself and is verified by it at once.
-    EXPECT_EQ(plan.lines[1].startPeriod, "504");
-    EXPECT_EQ(plan.lines[1].endPeriod, "506");
+    EXPECT_EQ(plan.lines[1].startPeriod, 504);
+    EXPECT_EQ(plan.lines[1].endPeriod, 506);
     EXPECT_EQ(plan.lines[1].state, LineState::hit);
-    EXPECT_EQ(plan.lines[1].checkedPeriod, "504");
+    EXPECT_EQ(plan.lines[1].checkedPeriod, 504);
     EXPECT_EQ(plan.lines[1].prediction, expectedPrediction(plan, 504, 7));
-    EXPECT_EQ(plan.lines[2].startPeriod, "505");
+    EXPECT_EQ(plan.lines[2].startPeriod, 505);
     EXPECT_EQ(plan.lines[2].state, LineState::waiting);
 }
 
@@ -228,9 +228,9 @@ TEST_F(PlanBoardDrawsTest, NoLineIsJudgedByADrawOutsideItsWindowAcrossGaps)
             if (line.state == LineState::waiting) {
                 continue;
             }
-            const auto checked = integerValue(line.checkedPeriod);
-            EXPECT_GE(checked, integerValue(line.startPeriod)) << line.startPeriod;
-            EXPECT_LE(checked, integerValue(line.endPeriod)) << line.startPeriod;
+            ASSERT_TRUE(line.checkedPeriod) << line.startPeriod;
+            EXPECT_GE(*line.checkedPeriod, line.startPeriod) << line.startPeriod;
+            EXPECT_LE(*line.checkedPeriod, line.endPeriod) << line.startPeriod;
         }
     }
 }

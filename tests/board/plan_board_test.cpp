@@ -51,6 +51,29 @@ TEST_F(PlanBoardTest, NamesAreNotUniqueAndLookupsFindTheFirst)
     EXPECT_EQ(board.plan(1).periods, 1);
 }
 
+TEST_F(PlanBoardTest, RemovingTakesOffTheFirstPlanWithTheName)
+{
+    ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 3));
+    ASSERT_TRUE(board.addPlanByName("冠军大小", "冠军大小", 3));
+    ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 2));
+
+    EXPECT_FALSE(board.removePlan("5号单双"));
+    EXPECT_EQ(board.planCount(), 3);
+
+    EXPECT_TRUE(board.removePlan("冠军单双"));
+    ASSERT_EQ(board.planCount(), 2);
+    EXPECT_EQ(board.plan(1).name, "冠军大小");
+    // The second of the name stays: the first took the periods 2 when the
+    // second was registered.
+    EXPECT_EQ(board.plan(2).name, "冠军单双");
+    EXPECT_EQ(board.plan(2).periods, 3);
+
+    EXPECT_TRUE(board.removePlan("冠军单双"));
+    EXPECT_TRUE(board.removePlan("冠军大小"));
+    EXPECT_EQ(board.planCount(), 0);
+    EXPECT_FALSE(board.removePlan("冠军大小"));
+}
+
 TEST_F(PlanBoardTest, RefusedNamesLeaveTheBoardUnchanged)
 {
     for (const char* name : {"", "冠军五胆", "11号单双", "前2名11*5注", "12号车位置"}) {

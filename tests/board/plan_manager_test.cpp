@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "board/chance_figures.h"
 #include "board/plan_board.h"
 #include "board/plan_statistics.h"
 #include "board_fixtures.h"
@@ -42,16 +45,76 @@ protected:
     testing::RecordingPlanBox box;
 };
 
-TEST_F(PlanManagerTest, ShowWritesTheBoxMovesTheCaretAndLetsEventsRun)
+TEST_F(PlanManagerTest, ShowWritesTheBoxAndMovesTheCaret)
 {
     ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 3));
     manager.show();  // not bound yet: nothing to write
     manager.bind(box, "冠军单双");
-    EXPECT_EQ(manager.planName(), "冠军单双");
+    EXPECT_EQ(manager.shownPlans(), std::vector<std::string>{"冠军单双"});
     manager.show();
     EXPECT_EQ(box.text, planDisplayText(board, "冠军单双"));
     EXPECT_TRUE(box.caretAtEnd);
-    EXPECT_EQ(box.eventRuns, 1);
+}
+
+TEST_F(PlanManagerTest, EachBoundPlanGoesToItsOwnBox)
+{
+    addEveryKind();
+    testing::RecordingPlanBox sums;
+    testing::RecordingPlanBox moved;
+    manager.bind(box, "冠军单双");
+    manager.bind(sums, "冠亚和值大小");
+    history = testing::makeHistory(20, 300);
+    manager.rebuild(2);
+    EXPECT_EQ(box.text, planDisplayText(board, "冠军单双"));
+    EXPECT_EQ(sums.text, planDisplayText(board, "冠亚和值大小"));
+    EXPECT_TRUE(sums.caretAtEnd);
+    // The figures stand beside the text, never inside it.
+    EXPECT_EQ(sums.figures, chanceFiguresText(chanceFigures(*board.planByName("冠亚和值大小"))));
+    EXPECT_NE(box.figures, sums.figures);
+    EXPECT_EQ(box.text.find("随机中奖率"), std::string::npos);
+
+    // Binding a plan again moves it; an unbound plan's box is left alone.
+    manager.bind(moved, "冠亚和值大小");
+    manager.unbind("冠军单双");
+    EXPECT_EQ(manager.shownPlans(), std::vector<std::string>{"冠亚和值大小"});
+    manager.show();
+    EXPECT_EQ(box.texts.size(), 1u);
+    EXPECT_EQ(sums.texts.size(), 1u);
+    EXPECT_EQ(moved.text, planDisplayText(board, "冠亚和值大小"));
+}
+
+TEST_F(PlanManagerTest, APlanAddedLaterCatchesUpWithoutTouchingTheOthers)
+{
+    ASSERT_TRUE(board.addPlanByName("冠军单双", "冠军单双", 3));
+    manager.bind(box, "冠军单双");
+    const auto draws = testing::makeHistory(70, 4000, 5);  // newest first
+    history.assign(draws.end() - 40, draws.end());
+    manager.rebuild(3);
+    // Live draws beyond the replay window: the record now reaches further
+    // back than a replay would.
+    for (auto draw = draws.end() - 41;; --draw) {
+        manager.onNewDraw(*draw);
+        history.insert(history.begin(), *draw);
+        if (draw == draws.begin()) {
+            break;
+        }
+    }
+    const std::string before = box.text;
+    const int linesBefore = board.plan(1).lineCount();
+
+    testing::RecordingPlanBox added;
+    ASSERT_TRUE(board.addPlanByName("前2名5*5注", "前2名5*5注", 3));
+    manager.bind(added, "前2名5*5注");
+    manager.catchUp();
+
+    EXPECT_EQ(box.text, before);
+    EXPECT_EQ(board.plan(1).lineCount(), linesBefore);
+    // The new plan has the record a rebuild gives it.
+    PlanBoard fresh(catalogue);
+    ASSERT_TRUE(fresh.addPlanByName("前2名5*5注", "前2名5*5注", 3));
+    PlanManager(fresh, history).rebuild(3);
+    EXPECT_EQ(added.text, planDisplayText(fresh, "前2名5*5注"));
+    EXPECT_NE(added.text.find("等开"), std::string::npos);
 }
 
 TEST_F(PlanManagerTest, RebuildWithOnePeriodGivesALinePerDrawPlusTheOpenOne)
@@ -66,8 +129,8 @@ TEST_F(PlanManagerTest, RebuildWithOnePeriodGivesALinePerDrawPlusTheOpenOne)
     EXPECT_EQ(plan.periods, 1);
     ASSERT_EQ(plan.lineCount(), 51);
     // The 50 newest draws: periods 1010 to 1059.
-    EXPECT_EQ(plan.lines.front().startPeriod, "1010");
-    EXPECT_EQ(plan.lines.back().startPeriod, "1060");
+    EXPECT_EQ(plan.lines.front().startPeriod, 1010);
+    EXPECT_EQ(plan.lines.back().startPeriod, 1060);
     EXPECT_EQ(plan.lines.back().state, LineState::waiting);
     EXPECT_NE(box.text.find("当前计划统计：总计51期"), std::string::npos);
 }
@@ -83,7 +146,7 @@ TEST_F(PlanManagerTest, ShortHistoryReplaysWhatThereIs)
     history = testing::makeHistory(7, 1);
     manager.rebuild(1);
     EXPECT_EQ(board.plan(1).lineCount(), 8);
-    EXPECT_EQ(board.plan(1).lines.front().startPeriod, "1");
+    EXPECT_EQ(board.plan(1).lines.front().startPeriod, 1);
 }
 
 TEST_F(PlanManagerTest, ChangingPeriodsDiscardsLinesOfTheOldWidth)
@@ -113,12 +176,59 @@ TEST_F(PlanManagerTest, RejectedDrawStillRewritesTheUnchangedText)
     EXPECT_EQ(box.texts[2], before);
 }
 
+TEST_F(PlanManagerTest, LiveDrawsOutsideTheOpenWindow)
+{
+    // History 1..10 with three-period windows: the open line's window lies
+    // within 9..13.
+    struct Case {
+        const char* why;
+        std::int64_t period;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the newest draw again", 10, false},
+        {"an older draw", 4, false},
+        {"a draw far past the window", 20, true},
+    };
+    const auto full = testing::makeHistory(20, 1);  // periods 1..20, newest first
+    for (const Case& c : cases) {
+        PlanBoard fresh(catalogue);
+        ASSERT_TRUE(fresh.addPlanByName("冠军单双", "冠军单双", 3));
+        std::vector<DrawRecord> tenDraws(full.end() - 10, full.end());
+        PlanManager live(fresh, tenDraws);
+        testing::RecordingPlanBox shown;
+        live.bind(shown, "冠军单双");
+        live.rebuild(3);
+        const PlanLine open = fresh.plan(1).lines.back();
+        const std::string before = shown.text;
+
+        live.onNewDraw(full[std::size_t(20 - c.period)]);
+        if (!c.changes) {
+            EXPECT_EQ(shown.text, before) << c.why;
+            continue;
+        }
+        // The open line missed at its own last period; the next window starts
+        // at the draw and was judged by it.
+        const Plan& plan = fresh.plan(1);
+        const auto closed = std::find_if(plan.lines.begin(), plan.lines.end(),
+                                         [&](const PlanLine& line) { return line.startPeriod == open.startPeriod; });
+        ASSERT_NE(closed, plan.lines.end()) << c.why;
+        EXPECT_EQ(closed->state, LineState::missed) << c.why;
+        EXPECT_EQ(closed->checkedPeriod, open.endPeriod) << c.why;
+        ASSERT_NE(closed + 1, plan.lines.end()) << c.why;
+        EXPECT_EQ((closed + 1)->startPeriod, 20) << c.why;
+        EXPECT_EQ((closed + 1)->checkedPeriod, 20) << c.why;
+        EXPECT_NE(shown.text.find(std::to_string(open.endPeriod) + "期→无"), std::string::npos) << c.why;
+    }
+}
+
 TEST_F(PlanManagerTest, MissingPlanShowsOnlyTheSummary)
 {
     manager.bind(box, "冠军单双");
     history = testing::makeHistory(5, 1);
     manager.rebuild(3);
     EXPECT_EQ(box.text, "\r\n\r\n当前计划统计：总计0期，中0期，挂0期，中奖率为0%\r\n彩票有风险，投注需谨慎！");
+    EXPECT_EQ(box.figures, "");
 }
 
 TEST_F(PlanManagerTest, RebuildsOverTheSameHistoryAgree)
@@ -171,7 +281,7 @@ TEST_F(PlanManagerTest, ReplayWindowIsAConstructorSetting)
     narrow.bind(box, "冠军单双");
     narrow.rebuild(1);
     EXPECT_EQ(board.plan(1).lineCount(), 11);
-    EXPECT_EQ(board.plan(1).lines.front().startPeriod, "21");
+    EXPECT_EQ(board.plan(1).lines.front().startPeriod, 21);
 }
 
 }  // namespace

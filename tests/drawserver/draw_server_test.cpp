@@ -4,10 +4,15 @@
 #include <fstream>
 #include <regex>
 
+#include "base/bundled_test_key.h"
+#include "base/ed25519_key.h"
+#include "base/release_manifest.h"
+#include "base/sha256.h"
 #include "drawserver/local_time.h"
 #include "server/cipher.h"
 #include "server/protocol.h"
 #include "server_fixture.h"
+#include "support/bad_json_documents.h"
 
 namespace velmora::drawserver::testing {
 namespace {
@@ -278,6 +283,10 @@ TEST_F(DrawServerTest, MalformedHttpGetsA400AndAClosedConnection)
         "GET / HTTP/1.1\r\nNo colon in this header\r\n\r\n",
         "POST / HTTP/1.1\r\nContent-Length: nope\r\n\r\n",
         "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nZZ\r\n",
+        // HTTP/1.1 wants exactly one Host header.
+        "GET /newphase HTTP/1.1\r\n\r\n",
+        "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+        "GET /newphase HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n",
     };
     for (const char* request : requests) {
         const std::size_t logBefore = log.size();
@@ -290,6 +299,34 @@ TEST_F(DrawServerTest, MalformedHttpGetsA400AndAClosedConnection)
         EXPECT_TRUE(eventually([&] { return log.size() == logBefore + 1; })) << request;
     }
     EXPECT_EQ(latestPeriod(), "100200");
+
+    // HTTP/1.0 knew no Host header.
+    RawSocket old(server->port());
+    ASSERT_TRUE(old.send("GET /newphase HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(old.readUntilClosed(std::chrono::milliseconds(3000)).substr(0, 12), "HTTP/1.1 200");
+}
+
+TEST_F(DrawServerTest, RequestsTheJsonGrammarRefusesAreBadRequests)
+{
+    ProtocolClient client(url());
+    const std::string call = ProtocolClient::requestJson("init", {}, 7);
+    const std::string hello = R"({"appid":"1112","funname":"handshake","rand":"7"})";
+    for (const auto& bad : velmora::testing::badJsonDocuments(call)) {
+        const auto ticket = client.handshake(7);
+        const std::size_t logBefore = log.size();
+        std::string raw;
+        const Json::Value reply = client.post(ProtocolClient::dataBody(bad.text, ticket.key), ticket.ticket, &raw);
+        EXPECT_EQ(reply["errcode"].asString(), "1") << bad.what << ": " << raw;
+        EXPECT_EQ(reply["msg"].asString(), "请求数据格式错误!") << bad.what;
+        EXPECT_EQ(log.size(), logBefore + 1) << bad.what;
+    }
+    for (const auto& bad : velmora::testing::badJsonDocuments(hello)) {
+        const Json::Value reply = client.post(ProtocolClient::helloBody(bad.text), {});
+        EXPECT_EQ(reply["errcode"].asString(), "1") << bad.what;
+    }
+    // The same documents unspoiled are served.
+    EXPECT_EQ(client.call("init", {}, 7)["errcode"].asString(), "0");
+    EXPECT_EQ(client.post(ProtocolClient::helloBody(hello), {})["errcode"].asString(), "0");
 }
 
 TEST_F(DrawServerTest, AnOversizedHeaderGetsA431)
@@ -563,6 +600,70 @@ TEST_F(UpdateDownloadTest, RangesLetADownloadResume)
     HttpResult beyond = http.request("GET", address, {}, {"Range: bytes=100000-"});
     EXPECT_EQ(beyond.status, 416);
     EXPECT_EQ(beyond.headers["content-range"], "bytes */100000");
+}
+
+ManifestReading servedManifest(const std::string& address, const std::string& publicPem)
+{
+    HttpClient http;
+    HttpResult result = http.request("GET", address + ".manifest");
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.headers["content-type"], "text/plain; charset=utf-8");
+    std::string error;
+    const auto key = Ed25519PublicKey::fromPem(publicPem, error);
+    EXPECT_TRUE(key) << error;
+    return readManifest(result.body, *key);
+}
+
+TEST_F(UpdateDownloadTest, TheManifestBesideTheFileIsSignedWithTheTestKey)
+{
+    const std::string address = urlOf("/update/Velmora%20Setup.exe");
+    const ManifestReading reading = servedManifest(address, std::string(bundledTestPublicKeyPem()));
+    ASSERT_EQ(reading.status, ManifestStatus::Valid) << reading.detail;
+    EXPECT_EQ(reading.manifest.program, "Velmora");
+    EXPECT_EQ(reading.manifest.version, "1.15");
+    EXPECT_EQ(reading.manifest.length, 100'000);
+    EXPECT_EQ(reading.manifest.sha256, sha256(content));
+    const auto lines = log.lines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("TEST key") != std::string::npos; }),
+              lines.end());
+
+    HttpClient http;
+    EXPECT_EQ(http.request("GET", urlOf("/update/other.manifest")).status, 404);
+}
+
+TEST_F(UpdateDownloadTest, AnotherKeyAndVersionSignWhenNamed)
+{
+    const auto key = Ed25519PrivateKey::generate();
+    ASSERT_TRUE(key);
+    const std::string keyFile = dir.file("vendor.pem");
+    std::ofstream(keyFile) << key->toPem();
+    stopServer();
+    ServerOptions o = options();
+    o.updateKey = keyFile;
+    o.version = "1.16";
+    o.programName = "计划工具";
+    startServer(o);
+
+    const std::string address = urlOf("/update/Velmora%20Setup.exe");
+    const ManifestReading reading = servedManifest(address, key->publicKey().toPem());
+    ASSERT_EQ(reading.status, ManifestStatus::Valid) << reading.detail;
+    EXPECT_EQ(reading.manifest.version, "1.16");
+    EXPECT_EQ(reading.manifest.program, "计划工具");
+    EXPECT_EQ(servedManifest(address, std::string(bundledTestPublicKeyPem())).status, ManifestStatus::OtherKey);
+}
+
+TEST_F(UpdateDownloadTest, AKeyThatIsNoEd25519PrivateKeyStopsTheStart)
+{
+    stopServer();
+    const std::string keyFile = dir.file("public.pem");
+    std::ofstream(keyFile) << bundledTestPublicKeyPem();
+    ServerOptions o = options();
+    o.updateKey = keyFile;
+    DrawServer refused(o, clock, log);
+    std::string error;
+    EXPECT_FALSE(refused.start(error));
+    EXPECT_NE(error.find("public.pem"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -36,6 +36,16 @@ TEST(ServerOptionsTest, ReadsEveryOption)
     EXPECT_EQ(parsed.options.importFile, "h.csv");
     EXPECT_EQ(parsed.options.threads, 4);
 
+    const ParsedOptions signing = parseServerOptions(
+        {"--sign", "velmora", "--version", "1.16", "--update-key", "vendor.pem", "--program=计划工具"});
+    ASSERT_EQ(signing.error, "");
+    EXPECT_EQ(signing.options.signFile, "velmora");
+    EXPECT_EQ(signing.options.version, "1.16");
+    EXPECT_EQ(signing.options.updateKey, "vendor.pem");
+    EXPECT_EQ(signing.options.programName, "计划工具");
+    EXPECT_EQ(parsed.options.updateKey, "");
+    EXPECT_EQ(parsed.options.programName, "Velmora");
+
     const ParsedOptions v6 = parseServerOptions({"--listen=[::1]:19200"});
     EXPECT_EQ(v6.options.listenAddress, "::1");
     EXPECT_TRUE(parseServerOptions({"--help"}).help);
@@ -47,6 +57,7 @@ TEST(ServerOptionsTest, RefusesBadCommandLines)
         {"--listen", "19200"}, {"--listen", "127.0.0.1:70000"}, {"--listen", "::1:80"}, {"--listen", "host:"},
         {"--interval", "0"},   {"--interval", "5m"},            {"--interval", "86401"}, {"--db"},
         {"--db="},             {"--threads", "0"},              {"--verbose"},           {"serve"},
+        {"--update-key="},     {"--program", ""},               {"--sign", "f"},         {"--sign"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(parseServerOptions(args).error, "") << args.front();

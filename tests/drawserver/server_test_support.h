@@ -13,6 +13,7 @@
 
 #include "drawserver/log_sink.h"
 #include "drawserver/server_clock.h"
+#include "support/temp_dir.h"
 
 namespace velmora::drawserver::testing {
 
@@ -40,19 +41,7 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// A fresh folder, removed afterwards.
-class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-    std::filesystem::path path() const { return m_path; }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using velmora::testing::TempDir;
 
 struct HttpResult {
     long status = 0;  // 0: no answer

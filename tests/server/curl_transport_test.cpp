@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <mutex>
 #include <sstream>
@@ -245,6 +246,31 @@ TEST(CurlTransport, FailuresGiveTheEmptyBody)
     CurlLimits limits;
     limits.maxBodyBytes = 10;
     EXPECT_EQ(makeCurlTransport(limits)->get(big.url()), "");
+}
+
+
+TEST(CurlTransport, CancelEndsAHangingRequestAndEveryLaterOne)
+{
+    LoopbackHttpServer server("", LoopbackHttpServer::Mode::Silent);
+    CurlLimits limits;
+    limits.totalMilliseconds = 120000;
+    auto transport = makeCurlTransport(limits);
+    std::thread canceller([&] {
+        // Cancel once the request has reached the server and hangs there.
+        while (server.requests().empty()) {
+            std::this_thread::yield();
+        }
+        transport->cancelAll();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(transport->post(server.url(), "DATA=00", ""), "");
+    canceller.join();
+    // Far below the time limit: the request was ended, not timed out.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+
+    LoopbackHttpServer answering(LoopbackHttpServer::response("200 OK", "{}"));
+    EXPECT_EQ(transport->get(answering.url()), "");
+    EXPECT_TRUE(answering.requests().empty());
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <string>
 #include <type_traits>
 
+#include "server/json_grammar.h"
+#include "support/bad_json_documents.h"
+
 namespace velmora {
 namespace {
 
@@ -73,6 +76,31 @@ TEST(JsonValue, FailedParseHoldsNoValue)
         EXPECT_EQ(doc.getText("a", kind), "") << text;
         EXPECT_EQ(kind, ValueKind::None) << text;
     }
+}
+
+TEST(JsonValue, WhatTheGrammarRefusesIsNeverRead)
+{
+    const std::string reply = R"({"errcode":"0","msg":"","data":"x"})";
+    JsonObject doc;
+    ASSERT_TRUE(doc.parse(reply));
+    for (const auto& bad : testing::badJsonDocuments(reply)) {
+        EXPECT_FALSE(doc.parse(bad.text)) << bad.what;
+        EXPECT_FALSE(doc.hasValue()) << bad.what;
+    }
+}
+
+TEST(JsonGrammar, TakesEveryFormTheGrammarAllows)
+{
+    for (const char* text : {"0", "-0", "1.5e-3", "2E+10", "-12.25", "\"\"", "\"\\u00e9\\n\\/\"", "[]",
+                             " \t\r\n{ \"a\" : [ 1 , { } , null , true , false ] } \n", "\"冠军\""}) {
+        EXPECT_TRUE(isStrictJsonText(text)) << text;
+    }
+    // A string may carry an escaped NUL; only a raw one is refused.
+    EXPECT_TRUE(isStrictJsonText(R"({"s":"a\u0000b"})"));
+    EXPECT_FALSE(isStrictJsonText(""));
+    EXPECT_FALSE(isStrictJsonText("   "));
+    EXPECT_TRUE(isStrictJsonText("[[[1]]]", 3));
+    EXPECT_FALSE(isStrictJsonText("[[[[1]]]]", 3));
 }
 
 TEST(JsonValue, AnyValueMayStandAtTheRoot)

@@ -26,6 +26,7 @@ public:
         return m_down.contains(url) ? std::string() : m_target.post(url, body, cookie);
     }
     std::string get(const std::string& url) override { return m_down.contains(url) ? std::string() : m_target.get(url); }
+    void cancelAll() override {}
 
 private:
     HttpTransport& m_target;

@@ -46,18 +46,48 @@ TEST(ConsoleMainView, ShowsTheDrawTheHistoryAndEachNewPlanText)
     view.addHistoryRow("2", "02,01");
     view.addHistoryRow("3", "03,01");
     view.showCurrentDraw("当前期号：3", "03,01");
-    view.planBox().setText("line 1\r\nline 2");
-    view.planBox().setText("line 1\r\nline 2");
+    PlanBox& plan = view.addPlanTab("冠军单双");
+    view.showPlanTab(0);
+    plan.setText("line 1\r\nline 2");
+    plan.setText("line 1\r\nline 2");
     view.addHistoryRow("4", "04,01");
     view.setCountdownText("04：59");
 
     EXPECT_EQ(out.str(),
               "历史开奖（2期，最新在前）：\n  3  03,01\n  2  02,01\n"
               "当前期号：3  03,01\n"
-              "—— 计划 ——\nline 1\nline 2\n"
+              "—— 冠军单双 ——\nline 1\nline 2\n"
               "新开奖：4  04,01\n"
               "当前期号：3  03,01  开奖剩余时间：04：59\n");
     EXPECT_EQ(view.planText(), "line 1\r\nline 2");
+}
+
+TEST(ConsoleMainView, PrintsEachPlanUnderItsNameWithItsFiguresAfterTheText)
+{
+    std::ostringstream out;
+    ConsoleTerminal terminal(out, false);
+    ConsoleMainView view(terminal);
+    PlanBox& first = view.addPlanTab("冠军单双");
+    PlanBox& second = view.addPlanTab("前5独胆");
+    view.showPlanTab(1);
+
+    first.setFiguresText("随机中奖率　87.5%\r\n计划只是随机选择。");
+    first.setText("a\r\nb");
+    second.setText("c");
+    first.setText("a\r\nb");  // unchanged: not printed again
+    first.setFiguresText("随机中奖率　87.5%\r\n计划只是随机选择。");
+    first.setText("a\r\nb");
+    second.setFiguresText("随机中奖率　50%");
+    second.setText("c");  // same text, new figures: printed again
+
+    EXPECT_EQ(out.str(),
+              "—— 冠军单双 ——\na\nb\n\n随机中奖率　87.5%\n计划只是随机选择。\n"
+              "—— 前5独胆 ——\nc\n"
+              "—— 前5独胆 ——\nc\n\n随机中奖率　50%\n");
+    EXPECT_EQ(view.planText(), "c");
+    view.removePlanTab(1);
+    EXPECT_EQ(view.planCount(), 1);
+    EXPECT_EQ(view.planText(), "a\r\nb");
 }
 
 TEST(ConsoleMainView, KeepsThePeriodsChoiceLikeTheList)
@@ -103,6 +133,28 @@ TEST(ConsoleDialogs, AssumeYesNeverReadsInput)
     EXPECT_FALSE(asked);
     dialogs.showMessage("获取网络开奖数据失败！");
     EXPECT_NE(out.str().find("信息：获取网络开奖数据失败！\n"), std::string::npos);
+}
+
+TEST(ConsoleClipboard, SendsTheTextToTheTerminalsClipboard)
+{
+    std::ostringstream out;
+    ConsoleTerminal terminal(out, true);
+    ConsoleClipboard clipboard(terminal);
+    std::string whyNot;
+    ASSERT_TRUE(clipboard.setText("1期 冠军单双【单】 等开\r\n", whyNot));
+    // OSC 52 with the base64 of the UTF-8 bytes, ended by BEL.
+    EXPECT_EQ(out.str(), "\033]52;c;MeacnyDlhqDlhpvljZXlj4zjgJDljZXjgJEg562J5byADQo=\a");
+}
+
+TEST(ConsoleClipboard, SaysWhyWithoutATerminal)
+{
+    std::ostringstream out;
+    ConsoleTerminal terminal(out, false);
+    ConsoleClipboard clipboard(terminal);
+    std::string whyNot;
+    EXPECT_FALSE(clipboard.setText("x", whyNot));
+    EXPECT_NE(whyNot.find("不是终端"), std::string::npos);
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST(ConsoleSplash, ASecondShowChangesNothing)

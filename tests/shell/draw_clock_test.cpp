@@ -42,147 +42,67 @@ TEST(LocalTimeToUnix, UnreadableTextsGiveNone)
 
 class DrawClockTest : public ::testing::Test {
 protected:
-    DrawClockTest()
+    DrawClockTest() { clock.now = kNow; }
+
+    // The draw 1001 is out; 1002 comes five minutes later.
+    static LatestDraws pair(long long period, const std::string& nextTime = "2023-11-14 22:18:20")
     {
-        clock.now = kNow;
-        // The draw 1001 is out; 1002 comes five minutes later.
-        server.latestPeriod = "1001";
-        server.newestDraw = newestDrawFields(makeDraw(1001), makeDraw(1002, "2023-11-14 22:18:20"));
+        return LatestDraws{makeDraw(period), makeDraw(period + 1, nextTime)};
     }
 
     static constexpr std::int64_t kNow = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
     MovableClock clock;
-    FakeServerAccess server;
-    DrawClock drawClock{clock, server};
-    LatestDraws out;
+    DrawClock drawClock{clock};
 };
 
-TEST_F(DrawClockTest, FirstPollFetchesTheNewestDrawAndMovesTheCountdown)
+TEST_F(DrawClockTest, ANewDrawMovesTheCountdownToTheComingOne)
 {
-    ASSERT_TRUE(drawClock.pollNewDraw(out));
-
-    EXPECT_EQ(out.current, makeDraw(1001));
-    EXPECT_EQ(out.next.period, "1002");
-    EXPECT_EQ(out.next.drawTime, "2023-11-14 22:18:20");
-    EXPECT_EQ(drawClock.current(), out);
+    EXPECT_TRUE(drawClock.pollDue());  // nothing known yet: due at once
+    ASSERT_TRUE(drawClock.accept(pair(1001)));
+    EXPECT_EQ(drawClock.current(), pair(1001));
     EXPECT_EQ(drawClock.nextDrawTime(), kNow + 300);
     EXPECT_EQ(drawClock.countdownText(), "05：00");
-    EXPECT_FALSE(drawClock.pollInProgress());
-}
 
-TEST_F(DrawClockTest, CountdownIsEmptyOnceTheDrawIsDue)
-{
-    ASSERT_TRUE(drawClock.pollNewDraw(out));
     clock.advance(300);
     EXPECT_EQ(drawClock.countdownText(), "00：00");
     clock.advance(1);
     EXPECT_EQ(drawClock.countdownText(), "");
 }
 
-TEST_F(DrawClockTest, PollsAtMostEverySixSeconds)
+TEST_F(DrawClockTest, TheSameDrawAgainChangesNothing)
 {
-    server.newestDraw.reset();  // nothing comes through: every attempt fails
-    EXPECT_FALSE(drawClock.pollNewDraw(out));
-    EXPECT_EQ(server.latestPeriodQueries, 1);
-
-    clock.advance(5);
-    EXPECT_FALSE(drawClock.pollNewDraw(out));
-    EXPECT_EQ(server.latestPeriodQueries, 1);
-
-    clock.advance(1);
-    EXPECT_FALSE(drawClock.pollNewDraw(out));
-    EXPECT_EQ(server.latestPeriodQueries, 2);
+    ASSERT_TRUE(drawClock.accept(pair(1001)));
+    EXPECT_FALSE(drawClock.accept(pair(1001, "2023-11-14 23:00:00")));
+    EXPECT_EQ(drawClock.nextDrawTime(), kNow + 300);
 }
 
-TEST_F(DrawClockTest, DoesNotPollBeforeTheDrawIsDue)
+TEST_F(DrawClockTest, PollsOnlyWhenDueAndSixSecondsAfterTheLastEnded)
 {
-    ASSERT_TRUE(drawClock.pollNewDraw(out));
-    server.latestPeriodQueries = 0;
-
+    ASSERT_TRUE(drawClock.accept(pair(1001)));
     clock.advance(299);
-    EXPECT_FALSE(drawClock.pollNewDraw(out));
-    EXPECT_EQ(server.latestPeriodQueries, 0);
-
+    EXPECT_FALSE(drawClock.pollDue());  // the draw is not due yet
     clock.advance(1);
-    EXPECT_FALSE(drawClock.pollNewDraw(out));  // due, but the server still has 1001
-    EXPECT_EQ(server.latestPeriodQueries, 1);
-}
+    ASSERT_TRUE(drawClock.pollDue());
 
-TEST_F(DrawClockTest, ANestedPollWhileTalkingToTheServerDoesNothing)
-{
-    bool nestedResult = true;
-    server.onLatestPeriod = [&] {
-        clock.advance(10);  // past the spacing, so only the in-progress flag stops it
-        LatestDraws nested;
-        nestedResult = drawClock.pollNewDraw(nested);
-    };
-    EXPECT_TRUE(drawClock.pollNewDraw(out));
-    EXPECT_FALSE(nestedResult);
-    EXPECT_EQ(server.latestPeriodQueries, 1);
-    EXPECT_EQ(server.newestDrawQueries, 1);
-}
+    drawClock.pollStarted();
+    EXPECT_TRUE(drawClock.pollInProgress());
+    clock.advance(20);
+    EXPECT_FALSE(drawClock.pollDue());  // one poll at a time, however long it takes
 
-TEST_F(DrawClockTest, SameLastThreeCharactersSkipTheNewestDrawQuery)
-{
-    server.newestDraw = newestDrawFields(makeDraw(901), makeDraw(902, "2023-11-14 22:18:20"));
-    server.latestPeriod = "901";
-    ASSERT_TRUE(drawClock.pollNewDraw(out));
-    clock.advance(300);
-    server.newestDrawQueries = 0;
-
-    server.latestPeriod = "20240901";  // ends in the period the clock holds
-    EXPECT_FALSE(drawClock.pollNewDraw(out));
-    EXPECT_EQ(server.newestDrawQueries, 0);
-}
-
-TEST_F(DrawClockTest, LongPeriodsAlwaysAskForTheNewestDrawWhichDecides)
-{
-    ASSERT_TRUE(drawClock.pollNewDraw(out));
-    clock.advance(300);
-    server.newestDrawQueries = 0;
-
-    EXPECT_FALSE(drawClock.pollNewDraw(out));  // same period 1001 again
-    EXPECT_EQ(server.newestDrawQueries, 1);
-    EXPECT_EQ(drawClock.current().current.period, "1001");
-    EXPECT_EQ(drawClock.lastPollTime(), kNow + 300);
-}
-
-TEST_F(DrawClockTest, AnswersWithoutEightFieldsAreFailures)
-{
-    auto fields = newestDrawFields(makeDraw(1001), makeDraw(1002));
-    fields.pop_back();
-    server.newestDraw = fields;
-    EXPECT_FALSE(drawClock.pollNewDraw(out));
-    fields.push_back("x");
-    fields.push_back("y");
-    server.newestDraw = fields;
-    clock.advance(6);
-    EXPECT_FALSE(drawClock.pollNewDraw(out));
-    EXPECT_EQ(drawClock.current(), LatestDraws{});
-    EXPECT_FALSE(drawClock.pollInProgress());
+    drawClock.pollFinished();  // failed after 20 s: the spacing counts from here
+    EXPECT_EQ(drawClock.lastPollTime(), kNow + 320);
+    clock.advance(5);
+    EXPECT_FALSE(drawClock.pollDue());
+    clock.advance(1);
+    EXPECT_TRUE(drawClock.pollDue());
 }
 
 TEST_F(DrawClockTest, UnreadableDrawTimeKeepsPolling)
 {
-    server.newestDraw = newestDrawFields(makeDraw(1001), makeDraw(1002, "later"));
-    ASSERT_TRUE(drawClock.pollNewDraw(out));
+    ASSERT_TRUE(drawClock.accept(pair(1001, "later")));
     EXPECT_EQ(drawClock.nextDrawTime(), 0);
     EXPECT_EQ(drawClock.countdownText(), "");
-
-    server.newestDraw = newestDrawFields(makeDraw(1002), makeDraw(1003, "later"));
-    clock.advance(6);
-    EXPECT_TRUE(drawClock.pollNewDraw(out));
-    EXPECT_EQ(out.current.period, "1002");
-}
-
-TEST_F(DrawClockTest, SeedBaseIsTheIntegerValueOfTheFifthField)
-{
-    auto fields = newestDrawFields(makeDraw(1001), makeDraw(1002));
-    fields[4] = "12x";
-    server.newestDraw = fields;
-    ASSERT_TRUE(drawClock.fetchNewestDraw(out));
-    EXPECT_EQ(out.current.seedBase, 12);
-    EXPECT_EQ(out.next.numbers, "");
+    EXPECT_TRUE(drawClock.pollDue());
 }
 
 }  // namespace

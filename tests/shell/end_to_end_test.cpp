@@ -2,8 +2,14 @@
 // over loopback; the test reads what the program prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "drawserver/draw_store.h"
 #include "program_paths.h"
 #include "support/temp_dir.h"
 
@@ -52,19 +59,27 @@ bool portAnswers(int port)
     return connected;
 }
 
-// A child process; stdout goes to a pipe the test reads, stderr to a file.
+// A child process; stdout goes to a pipe the test reads, stderr to a file,
+// standard input comes from a pipe the test writes. Variables named in
+// `unset` are left out of its environment.
 class Process {
 public:
     Process(const std::vector<std::string>& command, const std::filesystem::path& directory,
-            const std::filesystem::path& errorLog, const std::vector<std::string>& extraEnvironment = {})
+            const std::filesystem::path& errorLog, const std::vector<std::string>& extraEnvironment = {},
+            const std::vector<std::string>& unset = {})
     {
         int output[2];
-        if (::pipe(output) != 0) {
+        int input[2];
+        if (::pipe(output) != 0 || ::pipe(input) != 0) {
             return;
         }
         std::vector<std::string> environmentTexts(extraEnvironment);
         for (char** entry = environ; *entry != nullptr; ++entry) {
-            environmentTexts.emplace_back(*entry);
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            if (std::find(unset.begin(), unset.end(), name) == unset.end()) {
+                environmentTexts.push_back(text);
+            }
         }
         std::vector<char*> environmentPointers;
         for (auto& text : environmentTexts) {
@@ -80,12 +95,12 @@ public:
 
         m_pid = ::fork();
         if (m_pid == 0) {
-            const int input = ::open("/dev/null", O_RDONLY);
             const int errors = ::open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(input, STDIN_FILENO);
+            ::dup2(input[0], STDIN_FILENO);
             ::dup2(output[1], STDOUT_FILENO);
             ::dup2(errors, STDERR_FILENO);
             ::close(output[0]);
+            ::close(input[1]);
             if (::chdir(directory.c_str()) != 0) {
                 ::_exit(126);
             }
@@ -93,7 +108,9 @@ public:
             ::_exit(127);
         }
         ::close(output[1]);
+        ::close(input[0]);
         m_output = output[0];
+        m_input = input[1];
     }
 
     ~Process()
@@ -105,7 +122,18 @@ public:
         if (m_output >= 0) {
             ::close(m_output);
         }
+        if (m_input >= 0) {
+            ::close(m_input);
+        }
     }
+
+    void write(const std::string& text)
+    {
+        [[maybe_unused]] const auto written = ::write(m_input, text.data(), text.size());
+    }
+
+    // Waits (bounded) for the process to end by itself.
+    std::optional<int> wait(std::chrono::milliseconds wait) { return stop(0, wait); }
 
     // Reads what arrives until the deadline or until done(text) holds.
     template <typename Done>
@@ -133,7 +161,9 @@ public:
     // Sends a signal and waits (bounded) for the exit code.
     std::optional<int> stop(int signal, std::chrono::milliseconds wait)
     {
-        ::kill(m_pid, signal);
+        if (signal != 0) {
+            ::kill(m_pid, signal);
+        }
         const auto deadline = Clock::now() + wait;
         while (Clock::now() < deadline) {
             int status = 0;
@@ -151,6 +181,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_output = -1;
+    int m_input = -1;
     std::string m_text;
     std::optional<int> m_exitCode;
 };
@@ -181,18 +212,223 @@ TEST(EndToEnd, ConsoleFollowsTheDrawsOfARealServer)
                     {"VELMORA_SERVER_URL=http://127.0.0.1:" + std::to_string(port) + "/"});
 
     const bool started = velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
-        return text.find("历史开奖（50期") != std::string::npos && text.find("—— 计划 ——") != std::string::npos;
+        return text.find("历史开奖（50期") != std::string::npos && text.find("—— 冠军单双 ——") != std::string::npos;
     });
     EXPECT_TRUE(started) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
     EXPECT_NE(velmora.text().find("正在连接服务器……"), std::string::npos);
     EXPECT_EQ(velmora.text().find("信息："), std::string::npos) << velmora.text();
 
-    const bool followed = velmora.readUntil(
-        Clock::now() + 60s, [](const std::string& text) { return occurrences(text, "新开奖：") >= 2; });
+    const bool followed = velmora.readUntil(Clock::now() + 60s, [](const std::string& text) {
+        return occurrences(text, "新开奖：") + occurrences(text, "历史开奖（") >= 3;
+    });
     EXPECT_TRUE(followed) << velmora.text();
 
     EXPECT_EQ(velmora.stop(SIGTERM, 10s), 0);
     EXPECT_TRUE(server.stop(SIGTERM, 10s).has_value());
+}
+
+
+// Starts velmora-server on a free port with its store in the folder.
+class ServerProcess {
+public:
+    ServerProcess(const std::filesystem::path& folder, const std::vector<std::string>& options)
+        : m_port(freeLoopbackPort())
+        , m_store(folder / "draws.sqlite")
+    {
+        std::vector<std::string> command{VELMORA_SERVER_PROGRAM, "--listen", "127.0.0.1:" + std::to_string(m_port),
+                                         "--db", m_store.string()};
+        command.insert(command.end(), options.begin(), options.end());
+        m_process = std::make_unique<Process>(command, folder, folder / "server.log");
+        const auto ready = Clock::now() + 20s;
+        while (!portAnswers(m_port) && Clock::now() < ready) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    bool answers() const { return portAnswers(m_port); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    std::optional<int> stop() { return m_process->stop(SIGTERM, 10s); }
+
+    // The stored draws with first <= period <= last, oldest first, as a
+    // history file of the backtest's format. Only once the server stopped.
+    std::string historyCsv(long long first, long long last) const
+    {
+        std::string error;
+        auto store = drawserver::DrawStore::open(m_store.string(), error);
+        if (!store) {
+            ADD_FAILURE() << error;
+            return {};
+        }
+        const auto draws = store->newest(100000);
+        std::string csv = "tag,period,draw_time,numbers,seed_base\n";
+        for (auto stored = draws->rbegin(); stored != draws->rend(); ++stored) {
+            if (stored->period >= first && stored->period <= last) {
+                const DrawRecord& d = stored->draw;
+                csv += d.tag + "," + d.period + "," + d.drawTime + ",\"" + d.numbers + "\"," +
+                       std::to_string(d.seedBase) + "\n";
+            }
+        }
+        return csv;
+    }
+
+private:
+    int m_port;
+    std::filesystem::path m_store;
+    std::unique_ptr<Process> m_process;
+};
+
+// Periods the console listed, oldest first: its history blocks (printed
+// newest first) and its single new draws.
+std::vector<long long> listedPeriods(const std::string& text)
+{
+    std::vector<long long> periods;
+    std::vector<long long> block;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) == 0 && line.size() > 2 && std::isdigit(static_cast<unsigned char>(line[2]))) {
+            block.push_back(std::stoll(line.substr(2)));
+            continue;
+        }
+        periods.insert(periods.end(), block.rbegin(), block.rend());
+        block.clear();
+        if (line.rfind("新开奖：", 0) == 0) {
+            periods.push_back(std::stoll(line.substr(std::string("新开奖：").size())));
+        }
+    }
+    periods.insert(periods.end(), block.rbegin(), block.rend());
+    return periods;
+}
+
+// The last plan text the console printed, with its own line ends.
+std::string lastPlanText(const std::string& text)
+{
+    const std::string heading = "—— 冠军单双 ——\n";
+    const std::string warning = "彩票有风险，投注需谨慎！";
+    const auto start = text.rfind(heading);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const auto end = text.find(warning, start);
+    return end == std::string::npos ? std::string() : text.substr(start + heading.size(), end + warning.size() - start - heading.size());
+}
+
+std::string withoutCarriageReturns(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
+
+TEST(EndToEnd, TheLiveRecordIsTheRecordOfEveryDrawInOrder)
+{
+    TempDir folder;
+    // A draw every 2 s, a poll at most every 6 s: most draws come while the
+    // program is not looking.
+    ServerProcess server(folder.path(), {"--interval", "2"});
+    ASSERT_TRUE(server.answers()) << readFileBytes(folder.path() / "server.log");
+
+    Process velmora({VELMORA_PROGRAM, "--console"}, folder.path(), folder.path() / "velmora.log",
+                    {"VELMORA_SERVER_URL=" + server.url()});
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+        return text.find("—— 冠军单双 ——") != std::string::npos;
+    })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+    velmora.readUntil(Clock::now() + 40s, [](const std::string&) { return false; });
+    velmora.write("q\n");
+    EXPECT_EQ(velmora.wait(10s), 0);
+    ASSERT_TRUE(server.stop().has_value());
+
+    const std::vector<long long> periods = listedPeriods(velmora.text());
+    ASSERT_GE(periods.size(), 50u + 10u) << velmora.text();
+    // Every period once and in order.
+    for (std::size_t i = 1; i < periods.size(); ++i) {
+        EXPECT_EQ(periods[i], periods[i - 1] + 1) << i;
+    }
+    TempDir work;
+    const auto history = work.path() / "history.csv";
+    std::ofstream(history, std::ios::binary) << server.historyCsv(periods.front(), periods.back());
+    const auto backtest = work.path() / "backtest.txt";
+    const std::string command = std::string(VELMORA_BACKTEST_PROGRAM) + " --window 0 " + history.string() + " > " +
+                                backtest.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(lastPlanText(velmora.text()), withoutCarriageReturns(readFileBytes(backtest)));
+}
+
+TEST(EndToEnd, WithoutADisplayTheProgramRunsOnTheTerminal)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers());
+    struct Case {
+        std::vector<std::string> environment;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{}, "未找到可用的显示"},                               // no display at all
+        {{"DISPLAY=:97"}, "未找到可用的显示"},                  // a display nobody answers
+        {{"QT_QPA_PLATFORM=no-such-platform"}, "窗口系统无法启动"},  // found, but the toolkit cannot start
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> environment = c.environment;
+        environment.push_back("VELMORA_SERVER_URL=" + server.url());
+        Process velmora({VELMORA_PROGRAM}, folder.path(), folder.path() / "velmora.log", environment,
+                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+            return text.find("—— 冠军单双 ——") != std::string::npos;
+        })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+        velmora.write("q\n");
+        EXPECT_EQ(velmora.wait(10s), 0) << c.said;
+        const std::string errors = readFileBytes(folder.path() / "velmora.log");
+        EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        EXPECT_NE(errors.find("--console"), std::string::npos) << errors;
+    }
+    server.stop();
+}
+
+TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers()) << readFileBytes(folder.path() / "server.log");
+
+    Process velmora({VELMORA_PROGRAM, "--console", "--plan", "冠亚和值大小", "--plan", "前2名5*5注"}, folder.path(),
+                    folder.path() / "velmora.log", {"VELMORA_SERVER_URL=" + server.url()});
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+        return text.find("—— 冠亚和值大小 ——\n") != std::string::npos
+            && text.find("—— 前2名5*5注 ——\n") != std::string::npos && text.find("命令：") != std::string::npos;
+    })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+    EXPECT_EQ(velmora.text().find("—— 冠军单双 ——"), std::string::npos) << velmora.text();
+    // Each plan's figures against chance follow its text.
+    const std::string& text = velmora.text();
+    const auto sums = text.find("—— 冠亚和值大小 ——\n");
+    const auto figures = text.find("\n\n已结束", text.find("彩票有风险，投注需谨慎！", sums));
+    ASSERT_NE(figures, std::string::npos) << text;
+    EXPECT_LT(figures, text.find("—— 前2名5*5注 ——\n", sums)) << text;
+    EXPECT_NE(text.find("随机中奖率", figures), std::string::npos) << text;
+    EXPECT_NE(velmora.text().find("c2 复制第二个"), std::string::npos) << velmora.text();
+    velmora.write("q\n");
+    EXPECT_EQ(velmora.wait(10s), 0);
+    server.stop();
+}
+
+TEST(EndToEnd, OptionsTheProgramDoesNotKnowAreRefused)
+{
+    TempDir folder;
+    Process bogus({VELMORA_PROGRAM, "--bogus"}, folder.path(), folder.path() / "bogus.log");
+    EXPECT_EQ(bogus.wait(10s), 2);
+    const std::string errors = readFileBytes(folder.path() / "bogus.log");
+    EXPECT_NE(errors.find("unknown option: --bogus"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("usage: velmora"), std::string::npos) << errors;
+
+    Process plan({VELMORA_PROGRAM, "--console", "--plan", "冠军五胆"}, folder.path(), folder.path() / "plan.log");
+    EXPECT_EQ(plan.wait(10s), 2);
+    const std::string planErrors = readFileBytes(folder.path() / "plan.log");
+    EXPECT_NE(planErrors.find("unknown plan name: 冠军五胆"), std::string::npos) << planErrors;
+    EXPECT_NE(planErrors.find("可用的计划名称："), std::string::npos) << planErrors;
+
+    Process help({VELMORA_PROGRAM, "--help"}, folder.path(), folder.path() / "help.log");
+    ASSERT_TRUE(help.readUntil(Clock::now() + 10s, [](const std::string& text) {
+        return text.find("--verbose") != std::string::npos;
+    }));
+    EXPECT_EQ(help.wait(10s), 0);
 }
 
 }  // namespace

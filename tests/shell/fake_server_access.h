@@ -31,6 +31,7 @@ public:
     bool queryNewestDraw(std::vector<std::string>& fields) override;
     std::string queryLatestPeriod() override;
     bool loadRecentDraws(MessageSink& messages, int count, std::vector<DrawRecord>& history) override;
+    void cancelAll() override { ++cancels; }
 
     // Connection answers by address; addresses not listed connect.
     std::map<std::string, bool> connectAnswers;
@@ -47,6 +48,7 @@ public:
 
     std::optional<std::vector<DrawRecord>> recentDraws;  // none: the query fails
     std::vector<int> recentDrawCounts;
+    int cancels = 0;
 
 private:
     CallLog* m_log;
@@ -65,6 +67,7 @@ public:
     {
         return m_target.loadRecentDraws(messages, count, history);
     }
+    void cancelAll() override { m_target.cancelAll(); }
 
 private:
     ServerAccess& m_target;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/plan_box.h"
@@ -11,15 +12,14 @@
 namespace velmora::testing {
 
 // Records what the shell asks of the plan side and writes a recognisable
-// text to the bound box, as the plan manager would.
+// text to each bound box, as the plan manager would.
 class RecordingPlanService : public PlanService {
 public:
     explicit RecordingPlanService(CallLog* log = nullptr) : m_log(log) {}
 
     void bind(PlanBox& planBox, const std::string& planName) override
     {
-        box = &planBox;
-        boundPlan = planName;
+        boxes.emplace_back(planName, &planBox);
         logCall(m_log, "plans.bind " + planName);
     }
     bool addPlanByName(const std::string& planName, const std::string& displayName, int periods) override
@@ -27,29 +27,43 @@ public:
         logCall(m_log, "plans.addPlanByName " + planName + " " + displayName + " " + std::to_string(periods));
         return addResult;
     }
+    void catchUp() override
+    {
+        ++catchUps;
+        logCall(m_log, "plans.catchUp");
+        showAll("plan caught up");
+    }
+    void removePlan(const std::string& planName) override
+    {
+        std::erase_if(boxes, [&planName](const auto& bound) { return bound.first == planName; });
+        logCall(m_log, "plans.removePlan " + planName);
+    }
     void setMaxLines(int maxLines) override { logCall(m_log, "plans.setMaxLines " + std::to_string(maxLines)); }
     void onNewDraw(const DrawRecord& draw) override
     {
         appliedDraws.push_back(draw.period);
         logCall(m_log, "plans.onNewDraw " + draw.period);
-        if (box != nullptr) {
-            box->setText("plan after " + draw.period);
-        }
+        showAll("plan after " + draw.period);
     }
     void rebuild(int periods) override
     {
         rebuilds.push_back(periods);
         logCall(m_log, "plans.rebuild " + std::to_string(periods));
-        if (box != nullptr) {
-            box->setText("plan rebuilt with " + std::to_string(periods));
+        showAll("plan rebuilt with " + std::to_string(periods));
+    }
+
+    void showAll(const std::string& text)
+    {
+        for (const auto& bound : boxes) {
+            bound.second->setText(text);
         }
     }
 
-    PlanBox* box = nullptr;
-    std::string boundPlan;
+    std::vector<std::pair<std::string, PlanBox*>> boxes;  // plan name and box, in binding order
     bool addResult = true;
     std::vector<std::string> appliedDraws;
     std::vector<int> rebuilds;
+    int catchUps = 0;
 
 private:
     CallLog* m_log;
@@ -66,6 +80,8 @@ public:
     void setMaxLines(int maxLines) override { m_target.setMaxLines(maxLines); }
     void onNewDraw(const DrawRecord& draw) override { m_target.onNewDraw(draw); }
     void rebuild(int periods) override { m_target.rebuild(periods); }
+    void catchUp() override { m_target.catchUp(); }
+    void removePlan(const std::string& planName) override { m_target.removePlan(planName); }
 
 private:
     PlanService& m_target;

@@ -64,7 +64,7 @@ TEST_F(RefreshCycleTest, ANewDrawIsShownAppliedAndListed)
     EXPECT_EQ(context().drawHistory.front(), makeDraw(1001));
     EXPECT_EQ(view.historyRows.size(), rowsBefore + 1);
     EXPECT_EQ(view.historyRows.front(), std::make_pair(std::string("1001"), makeDraw(1001).numbers));
-    EXPECT_EQ(view.box.text, "plan after 1001");
+    EXPECT_EQ(view.box().text, "plan after 1001");
 
     refresh();  // back to counting towards 1002
     EXPECT_EQ(view.countdownText, "04：59");
@@ -87,7 +87,7 @@ TEST_F(MissedFirstPollTest, ADrawAlreadyInTheHistoryIsShownButNotAppliedTwice)
     EXPECT_THAT(plans.appliedDraws, IsEmpty());
     EXPECT_EQ(context().drawHistory.size(), 50u);
     EXPECT_EQ(view.historyRows.size(), rowsBefore);
-    EXPECT_EQ(view.box.text, "plan rebuilt with 3");
+    EXPECT_EQ(view.box().text, "plan rebuilt with 3");
 
     refresh();  // the countdown runs towards 1001 again
     EXPECT_EQ(view.countdownText, "04：54");
@@ -100,21 +100,21 @@ TEST_F(MissedFirstPollTest, ADrawAlreadyInTheHistoryIsShownButNotAppliedTwice)
     EXPECT_EQ(context().drawHistory.front().period, "1001");
 }
 
-TEST_F(RefreshCycleTest, NestedTicksDuringARefreshStartNoSecondPoll)
+TEST_F(RefreshCycleTest, NoSecondPollWhileTheAnswerIsOnItsWay)
 {
     clock.advance(301);
     publish(1001, "2023-11-14 22:23:20");
-    int nestedTicks = 0;
-    view.onPendingEvents = [&] {
-        if (nestedTicks < 6) {
-            ++nestedTicks;
-            application().onCountdownTick();
-        }
-    };
-    refresh();
-    view.onPendingEvents = nullptr;
-
+    for (int i = 0; i < 3; ++i) {
+        application().onCountdownTick();  // the poll goes out; its answer waits
+    }
+    clock.advance(10);
+    for (int i = 0; i < 9; ++i) {
+        application().onCountdownTick();
+    }
     EXPECT_EQ(server.newestDrawQueries, 2);  // the start-up's and this one
+    EXPECT_THAT(plans.appliedDraws, IsEmpty());
+
+    uiThread.runPending();
     EXPECT_THAT(plans.appliedDraws, ElementsAre("1001"));
     EXPECT_EQ(context().drawHistory.size(), 51u);
 }

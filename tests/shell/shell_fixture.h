@@ -15,6 +15,7 @@
 #include "shell/frontend.h"
 #include "support/call_log.h"
 #include "support/movable_clock.h"
+#include "support/queued_ui_thread.h"
 #include "support/recording_dialogs.h"
 #include "support/recording_main_view.h"
 #include "support/recording_splash.h"
@@ -48,6 +49,8 @@ protected:
         result.primaryServerUrl = kPrimaryUrl;
         result.fallbackServerUrl = kFallbackUrl;
         result.updaterBytes = updaterBytes;
+        result.programArguments = programArguments;
+        result.makeJobRunner = [] { return std::make_unique<InlineJobRunner>(); };
         result.makeServerAccess = [this]() -> std::unique_ptr<ServerAccess> {
             if (makeServerAccess) {
                 return makeServerAccess();
@@ -61,6 +64,9 @@ protected:
             }
             return std::make_unique<ForwardingPlanService>(plans);
         };
+        if (adjustEnvironment) {
+            adjustEnvironment(result);
+        }
         return result;
     }
 
@@ -72,15 +78,24 @@ protected:
         return *m_application;
     }
 
-    std::optional<int> start() { return application().start(); }
+    // Starts and lets the start-up run to its end: the exit code when it
+    // ended the program, none when the main window is up.
+    std::optional<int> start()
+    {
+        application().start();
+        uiThread.runPending();
+        return view.destroyed ? std::optional<int>(0) : std::nullopt;
+    }
     const AppContext& context() { return application().context(); }
 
-    // Ticks until the refresh (every third tick) has run once more.
+    // Ticks until the refresh (every third tick) has run once more, and
+    // takes in what it asked the server.
     void refresh()
     {
         for (int i = 0; i < 3; ++i) {
             application().onCountdownTick();
         }
+        uiThread.runPending();
     }
 
     CallLog log;
@@ -91,16 +106,20 @@ protected:
     RecordingUrlOpener urlOpener;
     RecordingLauncher launcher;
     MovableClock clock;
-    Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock};
+    QueuedUiThread uiThread;
+    Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock, uiThread};
     FakeServerAccess server{&log};
     RecordingPlanService plans{&log};
     // When set, give the server access and the plan side instead of the
     // fakes above.
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
     std::function<std::unique_ptr<PlanService>(MessageSink&, const std::vector<DrawRecord>&)> makePlanService;
+    // When set, changes the environment before the application gets it.
+    std::function<void(AppEnvironment&)> adjustEnvironment;
     TempDir folder;
     std::filesystem::path programFolder = folder.path();
     std::vector<unsigned char> updaterBytes{'#', '!', 'u', 'p', 'd'};
+    std::vector<std::string> programArguments;
 
 private:
     std::unique_ptr<Application> m_application;

@@ -43,10 +43,11 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndShowsTheWindow)
     EXPECT_THAT(withRowsFolded(log.entries),
                 ElementsAre("view.selectFormulaPeriodsIndex 2", "splash.show 正在连接服务器……", "view.setTitle Velmora",
                             "view.setPeriodsPanelColor 16777215", "view.clearHistoryRows",
-                            std::string("server.connect ") + kPrimaryUrl, "plans.bind 冠军单双", "splash.close",
-                            "plans.addPlanByName 冠军单双 冠军单双 3", "plans.setMaxLines 0",
-                            std::string("view.openWebPage ") + kAdvertUrl, "server.queryLatestPeriod",
-                            "server.queryNewestDraw", "server.loadRecentDraws 50",
+                            std::string("server.connect ") + kPrimaryUrl, "view.addPlanTab 冠军单双",
+                            "plans.bind 冠军单双", "plans.addPlanByName 冠军单双 冠军单双 3",
+                            "view.showPlanTab 0", "plans.setMaxLines 0",
+                            std::string("view.openWebPage ") + kAdvertUrl, "server.queryNewestDraw",
+                            "server.loadRecentDraws 50",
                             "view.showCurrentDraw 当前期号：1000 " + makeDraw(1000).numbers,
                             "50 × view.addHistoryRow", "plans.rebuild 3", "view.setCountdownRunning true",
                             "splash.close", "view.showAndActivate"));
@@ -67,15 +68,22 @@ TEST_F(StartupTest, HistoryListShowsTheNewestDrawOnTop)
     EXPECT_EQ(context().drawHistory.size(), 50u);
 }
 
-TEST_F(StartupTest, ShorterHistoryLeavesEmptyRowsAtTheBottom)
+TEST_F(StartupTest, AShorterHistoryListsOnlyTheDrawsThereAre)
 {
     server.recentDraws = makeHistory(1000, 48);
     ASSERT_EQ(start(), std::nullopt);
 
-    ASSERT_EQ(view.historyRows.size(), 50u);
-    EXPECT_EQ(view.historyRows[47].first, "953");
-    EXPECT_EQ(view.historyRows[48].first, "");
-    EXPECT_EQ(view.historyRows[49].first, "");
+    ASSERT_EQ(view.historyRows.size(), 48u);
+    EXPECT_EQ(view.historyRows.back().first, "953");
+    EXPECT_EQ(context().drawHistory.size(), 48u);
+}
+
+TEST_F(StartupTest, AServerWithoutDrawsEndsTheStartUp)
+{
+    server.recentDraws = std::vector<DrawRecord>{};
+    EXPECT_EQ(start(), 0);
+    EXPECT_THAT(dialogs.messages, ElementsAre("获取网络开奖数据失败！"));
+    EXPECT_FALSE(view.shown);
 }
 
 TEST_F(StartupTest, FallsBackWhenThePrimaryEndpointFails)

@@ -90,6 +90,20 @@ TEST_F(UpdateTest, AcceptedUpdateWritesAndStartsTheUpdaterThenEnds)
     EXPECT_THAT(dialogs.messages, IsEmpty());
 }
 
+TEST_F(UpdateTest, TheProgramsOwnArgumentsFollowTheFive)
+{
+    offer("1.2");
+    server.appInfo.proupurl = "http://127.0.0.1:19200/update/velmora";
+    programArguments = {"--console", "--yes"};
+
+    EXPECT_EQ(start(), 0);
+
+    ASSERT_EQ(launcher.starts.size(), 1u);
+    EXPECT_THAT(launcher.starts[0].arguments,
+                ElementsAre("Velmora", "1.15", "1.2", "http://127.0.0.1:19200/update/velmora",
+                            AppIdentity::thisBuild().exeBaseName + executableSuffix(), "--console", "--yes"));
+}
+
 TEST_F(UpdateTest, BuildWithoutAnUpdaterSaysSoAndEnds)
 {
     offer("1.2");
@@ -132,14 +146,11 @@ TEST_F(UpdateTest, AnUpdaterThatCouldNotBeDeletedIsStartedAsItIs)
 {
     offer("1.2");
     updaterBytes.clear();
+    application().start();
     // Stands for a file the start could not delete: it appears after that.
-    view.onPendingEvents = [this] {
-        if (!std::filesystem::exists(updaterFile())) {
-            writeFileBytes(updaterFile(), "running updater");
-        }
-    };
-
-    EXPECT_EQ(start(), 0);
+    writeFileBytes(updaterFile(), "running updater");
+    uiThread.runPending();
+    EXPECT_TRUE(view.destroyed);
 
     EXPECT_EQ(readFileBytes(updaterFile()), "running updater");
     EXPECT_EQ(dialogs.confirmations.size(), 1u);

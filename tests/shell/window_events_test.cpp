@@ -57,6 +57,14 @@ TEST_F(WindowEventsTest, CopyPutsThePlanTextOnTheClipboardAndPopsTheTip)
     EXPECT_THAT(view.copyTips, ElementsAre("已复制到剪辑版"));
 }
 
+TEST_F(WindowEventsTest, ACopyWithNowhereToGoSaysWhyInsteadOfConfirming)
+{
+    clipboard.refusal = "标准输出不是终端，没有可用的剪贴板";
+    application().onCopy();
+    EXPECT_THAT(view.copyTips, IsEmpty());
+    EXPECT_THAT(dialogs.messages, ElementsAre("无法复制：标准输出不是终端，没有可用的剪贴板"));
+}
+
 TEST_F(WindowEventsTest, ClearPlansRebuildsAndConfirms)
 {
     application().onClearPlans();
@@ -93,15 +101,13 @@ class WebPaneDuringStartupTest : public ShellFixture {};
 TEST_F(WebPaneDuringStartupTest, TheFirstPageLoadsInThePane)
 {
     // The page opened during start-up navigates before the start completes.
-    bool allowed = false;
-    view.onPendingEvents = [&] {
-        if (!view.webPages.empty() && !allowed) {
-            allowed = application().onWebNavigation(view.webPages.back());
-        }
-    };
-    ASSERT_EQ(start(), std::nullopt);
-    EXPECT_TRUE(allowed);
+    application().start();
+    ASSERT_TRUE(uiThread.runOne());  // connected: the page opens, the draws are on their way
+    ASSERT_FALSE(view.webPages.empty());
+    EXPECT_TRUE(application().onWebNavigation(view.webPages.back()));
     EXPECT_THAT(urlOpener.urls, IsEmpty());
+    uiThread.runPending();
+    EXPECT_TRUE(view.shown);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ public:
 
     std::string post(const std::string& url, const std::string& body, const std::string& cookie) override;
     std::string get(const std::string& url) override;
+    void cancelAll() override {}
 
 private:
     std::string answer(Request request);

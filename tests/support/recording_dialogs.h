@@ -35,9 +35,15 @@ private:
 
 class RecordingClipboard : public Clipboard {
 public:
-    void setText(const std::string& value) override { texts.push_back(value); }
+    bool setText(const std::string& value, std::string& whyNot) override
+    {
+        texts.push_back(value);
+        whyNot = refusal;
+        return refusal.empty();
+    }
 
     std::vector<std::string> texts;
+    std::string refusal;  // when set, nothing is copied and this is why
 };
 
 class RecordingUrlOpener : public UrlOpener {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,13 +70,6 @@ public:
         webPages.push_back(url);
         logCall(m_log, "view.openWebPage " + url);
     }
-    void processPendingEvents() override
-    {
-        ++eventRuns;
-        if (onPendingEvents) {
-            onPendingEvents();
-        }
-    }
     void showAndActivate() override
     {
         shown = true;
@@ -85,8 +80,24 @@ public:
         destroyed = true;
         logCall(m_log, "view.destroyWindow");
     }
-    PlanBox& planBox() override { return box; }
-    std::string planText() override { return box.text; }
+    PlanBox& addPlanTab(const std::string& name) override
+    {
+        tabs.push_back(std::make_unique<Tab>(Tab{name, {}}));
+        logCall(m_log, "view.addPlanTab " + name);
+        return tabs.back()->box;
+    }
+    void removePlanTab(int index) override
+    {
+        tabs.erase(tabs.begin() + index);
+        shownTab = std::min(shownTab, static_cast<int>(tabs.size()) - 1);
+        logCall(m_log, "view.removePlanTab " + std::to_string(index));
+    }
+    void showPlanTab(int index) override
+    {
+        shownTab = index;
+        logCall(m_log, "view.showPlanTab " + std::to_string(index));
+    }
+    std::string planText() override { return shownTab < 0 ? std::string() : box(shownTab).text; }
     void showCopyTip(const std::string& text) override
     {
         copyTips.push_back(text);
@@ -104,13 +115,25 @@ public:
     int periodsIndex = -1;
     std::uint32_t panelColor = 0;
     std::vector<std::string> webPages;
-    int eventRuns = 0;
-    // Runs inside processPendingEvents, as a window's nested events would.
-    std::function<void()> onPendingEvents;
     bool shown = false;
     bool destroyed = false;
-    RecordingPlanBox box;
+    struct Tab {
+        std::string name;
+        RecordingPlanBox box;
+    };
+    std::vector<std::unique_ptr<Tab>> tabs;
+    int shownTab = -1;
     std::vector<std::string> copyTips;
+
+    RecordingPlanBox& box(int index = 0) { return tabs.at(static_cast<std::size_t>(index))->box; }
+    std::vector<std::string> tabNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& tab : tabs) {
+            names.push_back(tab->name);
+        }
+        return names;
+    }
 
 private:
     CallLog* m_log;

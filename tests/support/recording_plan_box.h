@@ -16,12 +16,12 @@ public:
         caretAtEnd = false;
     }
     void moveCaretToEnd() override { caretAtEnd = true; }
-    void processPendingEvents() override { ++eventRuns; }
+    void setFiguresText(const std::string& value) override { figures = value; }
 
     std::string text;
+    std::string figures;
     std::vector<std::string> texts;
     bool caretAtEnd = false;
-    int eventRuns = 0;
 };
 
 }  // namespace velmora::testing

@@ -9,15 +9,20 @@
 
 namespace velmora::testing {
 
-// A fresh folder under the system's temporary directory, removed with all it
-// holds when the object goes.
+// A fresh folder under the system's temporary directory (or under another
+// folder, made when missing), removed with all it holds when the object goes.
 class TempDir {
 public:
     TempDir()
+        : TempDir(std::filesystem::temp_directory_path())
     {
+    }
+    explicit TempDir(const std::filesystem::path& parent)
+    {
+        std::filesystem::create_directories(parent);
         std::random_device random;
         for (;;) {
-            m_path = std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(random()));
+            m_path = parent / ("velmora-test-" + std::to_string(random()));
             if (std::filesystem::create_directory(m_path)) {
                 break;
             }
@@ -32,6 +37,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
+    // A file name in the folder, as text.
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
 
 private:
     std::filesystem::path m_path;

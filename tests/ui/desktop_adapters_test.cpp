@@ -91,7 +91,8 @@ TEST(MessageBoxDialogsTest, ConfirmIsTrueOnlyForOk)
 TEST(SystemClipboardTest, PutsTheTextOnTheClipboard)
 {
     SystemClipboard clipboard;
-    clipboard.setText("733394→733396期 冠军单双【双】 等开\r\n");
+    std::string whyNot;
+    EXPECT_TRUE(clipboard.setText("733394→733396期 冠军单双【双】 等开\r\n", whyNot));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("733394→733396期 冠军单双【双】 等开\r\n"));
 }
 

@@ -87,11 +87,12 @@ TEST_F(MainWindowTest, CopyPutsThePlanOnTheClipboardAndPointsTheTipAtTheButton)
 {
     SystemClipboard clipboard;
     events.copyAction = [&] {
-        clipboard.setText(view->planText());
+        std::string whyNot;
+        clipboard.setText(view->planText(), whyNot);
         view->showCopyTip("已复制到剪辑版");
     };
     const std::string plan = "733394→733396期 冠军单双【双】 等开\r\n\r\n当前计划统计：总计1期，中0期，挂0期，中奖率为0%";
-    view->planBox().setText(plan);
+    view->addPlanTab("冠军单双").setText(plan);
 
     for (const QPoint& where : {QPoint(120, 80), QPoint(300, 40), QPoint(0, 0)}) {
         window->move(where);
@@ -240,7 +241,9 @@ TEST_F(MainWindowTest, CloseButtonDestroysTheWindowAndTheViewOutlivesIt)
     // The program may still hold the view; nothing reaches the dead window.
     view->setCountdownText("00：10");
     view->showCurrentDraw("当前期号：1", "01,02");
-    view->planBox().setText("x");
+    view->addPlanTab("冠军单双").setText("x");
+    view->showPlanTab(0);
+    view->removePlanTab(0);
     EXPECT_EQ(view->planText(), "");
     EXPECT_EQ(view->readFormulaPeriods(), 0);
     EXPECT_EQ(view->formulaPeriodsIndex(), -1);

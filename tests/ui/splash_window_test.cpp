@@ -76,18 +76,5 @@ TEST_F(SplashWindowTest, UserCloseIsHandedToTheProgram)
     EXPECT_EQ(userCloses, 1);
 }
 
-TEST(SplashWindowDeathTest, UserCloseEndsTheProgramWithExitCodeZero)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            SplashWindowController splash;
-            splash.show("正在连接服务器……");
-            splash.window()->close();
-            std::exit(3);  // not reached
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 }  // namespace
 }  // namespace velmora::ui

@@ -53,6 +53,8 @@ public:
             copyAction();
     }
     void onClearPlans() override { ++clearPlans; }
+    void onAddPlan(const std::string& name) override { addedPlans.push_back(name); }
+    void onRemovePlan(int index) override { removedTabs.push_back(index); }
     bool onWebNavigation(const std::string& url) override
     {
         navigations.push_back(url);
@@ -64,6 +66,8 @@ public:
     int copies = 0;
     int clearPlans = 0;
     std::vector<std::string> navigations;
+    std::vector<std::string> addedPlans;
+    std::vector<int> removedTabs;
     bool startupComplete = false;
     std::function<void()> copyAction;
 };

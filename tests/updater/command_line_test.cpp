@@ -31,10 +31,11 @@ TEST(CommandLine, SplitsAtBlanksAndKeepsQuotedGroups)
 
 TEST(CommandLine, ReadsFiveArgumentsFromAListOrOneText)
 {
-    const auto fromList = readUpdaterArguments({"软件 名", "1.15", "1.2", "http://h/f", "velmora", "extra"});
+    const auto fromList = readUpdaterArguments({"软件 名", "1.15", "1.2", "http://h/f", "velmora"});
     ASSERT_TRUE(fromList);
     EXPECT_EQ(fromList->softwareName, "软件 名");
     EXPECT_EQ(fromList->programFileName, "velmora");
+    EXPECT_TRUE(fromList->programArguments.empty());
 
     const auto fromText = readUpdaterArguments({"\"软件 名\" 1.15 1.2 http://h/f velmora"});
     ASSERT_TRUE(fromText);
@@ -43,6 +44,15 @@ TEST(CommandLine, ReadsFiveArgumentsFromAListOrOneText)
     EXPECT_EQ(fromText->newVersion, "1.2");
     EXPECT_EQ(fromText->downloadUrl, "http://h/f");
     EXPECT_EQ(fromText->programFileName, "velmora");
+
+    // Values past the fifth are the old program's own arguments, as they came.
+    const auto withProgramArguments =
+        readUpdaterArguments({"Velmora", "1.15", "1.2", "http://h/f", "velmora", "--console", "--yes", "a b"});
+    ASSERT_TRUE(withProgramArguments);
+    EXPECT_EQ(withProgramArguments->programArguments, (Arguments{"--console", "--yes", "a b"}));
+    const auto fromTextWithArguments = readUpdaterArguments({"Velmora 1.15 1.2 http://h/f velmora --console \"a b\""});
+    ASSERT_TRUE(fromTextWithArguments);
+    EXPECT_EQ(fromTextWithArguments->programArguments, (Arguments{"--console", "a b"}));
 
     EXPECT_FALSE(readUpdaterArguments({}));
     EXPECT_FALSE(readUpdaterArguments({"a", "b", "c", "d"}));

@@ -2,211 +2,310 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
-#include "file_server.h"
-#include "scratch_dir.h"
-#include "updater/finish_decision.h"
-#include "updater/start_program.h"
-#include "updater/update_files.h"
+#include "release_server.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::FileServer;
-using testing::FileServerBehaviour;
-using testing::readFile;
-using testing::ScratchDir;
+using testing::ReleaseServer;
+using testing::ServerFaults;
+using Clock = std::chrono::steady_clock;
 
-// Short waits so that broken transfers give up within a second or two.
 DownloadOptions quickOptions(std::int64_t expectedLength)
 {
     DownloadOptions options;
     options.expectedLength = expectedLength;
-    options.stallTimeout = 1s;
-    options.retryDelay = 50ms;
+    options.retryDelay = 10ms;
+    // A second without data ends an attempt.
+    options.lowSpeedBytesPerSecond = 1000;
+    options.lowSpeedTime = 1s;
     return options;
 }
 
-bool waitWhileRunning(const FileDownload& download, std::chrono::milliseconds limit = 20s)
+// Waits for the transfer to end (or to be stopped); false after the limit.
+bool waitUntilDone(const FileDownload& download, std::chrono::milliseconds limit = 30s)
 {
-    const auto until = std::chrono::steady_clock::now() + limit;
+    const auto until = Clock::now() + limit;
     while (download.state() == DownloadState::Running) {
-        if (std::chrono::steady_clock::now() > until) {
+        if (Clock::now() > until) {
             return false;
         }
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(5ms);
     }
     return true;
 }
 
 bool waitForBytes(const FileDownload& download, std::int64_t bytes)
 {
-    for (int i = 0; i < 1000 && download.bytesReceived() < bytes; ++i) {
-        std::this_thread::sleep_for(10ms);
+    const auto until = Clock::now() + 20s;
+    while (download.bytesReceived() < bytes && Clock::now() < until) {
+        std::this_thread::sleep_for(5ms);
     }
     return download.bytesReceived() >= bytes;
 }
 
 class FileDownloadTest : public ::testing::Test {
 protected:
-    ScratchDir m_dir;
-    std::string m_target = m_dir.file("0123456789ABCDEF0123456789ABCDEF");
+    std::string target() const { return (m_dir.path() / "0123456789ABCDEF0123456789ABCDEF").string(); }
+    std::string received() const { return testing::readFileBytes(target()); }
+
+    testing::TempDir m_dir;
 };
 
-TEST_F(FileDownloadTest, FullDownloadReplacesTheProgramAndStartsIt)
-{
-    const fs::path marker = m_dir.path() / "marker";
-    // The new "program" is a script that leaves a marker; padded so that the
-    // transfer takes several writes.
-    const std::string content = testing::markerScript(marker) + "# " + std::string(300'000, 'x') + "\n";
-    FileServer server(content);
-    const std::string program = m_dir.file("velmora");
-    testing::writeFile(program, "old program");
-
-    FileDownload download(server.url(), m_target, quickOptions(static_cast<std::int64_t>(content.size())));
-    ASSERT_TRUE(download.start());
-    ASSERT_TRUE(waitWhileRunning(download));
-    ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
-    EXPECT_EQ(download.bytesReceived(), static_cast<std::int64_t>(content.size()));
-    ASSERT_EQ(decideFinish(download.state(), fileLength(m_target), static_cast<std::int64_t>(content.size())),
-              FinishDecision::Finish);
-
-    std::string error;
-    ASSERT_TRUE(replaceProgram(m_target, program, error)) << error;
-    EXPECT_EQ(readFile(program), content);
-    ASSERT_TRUE(startProgram(program));
-    ASSERT_TRUE(testing::waitForFile(marker));
-}
-
-TEST_F(FileDownloadTest, PauseThenResumeGivesTheSameBytes)
-{
-    const std::string content = testing::patternBytes(400'000);
-    FileServer server(content);
-    FileDownload download(server.url(), m_target, quickOptions(400'000));
-    download.setSpeedLimit(200'000);
-    ASSERT_TRUE(download.start());
-    ASSERT_TRUE(waitForBytes(download, 50'000));
-
-    const std::int64_t resumeData = download.stop();
-    EXPECT_EQ(download.state(), DownloadState::Stopped);
-    EXPECT_GT(resumeData, 0);
-    EXPECT_LT(resumeData, 400'000);
-    EXPECT_EQ(fileLength(m_target), resumeData);
-    EXPECT_EQ(download.speed(), 0);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(download.bytesReceived(), resumeData);
-
-    download.setSpeedLimit(0);
-    ASSERT_TRUE(download.resume(resumeData));
-    ASSERT_TRUE(waitWhileRunning(download));
-    ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
-    EXPECT_EQ(readFile(m_target), content);
-    const auto ranges = server.ranges();
-    ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[0], "");
-    EXPECT_EQ(ranges[1], "bytes=" + std::to_string(resumeData) + "-");
-}
-
-TEST_F(FileDownloadTest, SpeedLimitHoldsTheRate)
-{
-    const std::string content = testing::patternBytes(1'000'000);
-    FileServer server(content);
-    FileDownload download(server.url(), m_target, quickOptions(1'000'000));
-    download.setSpeedLimit(50 * 1024);
-    const auto begin = std::chrono::steady_clock::now();
-    ASSERT_TRUE(download.start());
-    std::this_thread::sleep_for(3s);
-    const std::int64_t bytes = download.bytesReceived();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const double rate = static_cast<double>(bytes) / seconds;
-    EXPECT_LE(rate, 51'200.0);
-    // A limit slows the transfer; it does not stall it.
-    EXPECT_GT(rate, 10'240.0);
-    EXPECT_EQ(download.state(), DownloadState::Running);
-    EXPECT_GT(download.speed(), 0);
-    EXPECT_LE(download.speed(), 60'000);
-}
-
-TEST_F(FileDownloadTest, ChangedLimitTakesEffectDuringTheTransfer)
-{
-    const std::string content = testing::patternBytes(600'000);
-    FileServer server(content);
-    FileDownload download(server.url(), m_target, quickOptions(600'000));
-    download.setSpeedLimit(400'000);
-    ASSERT_TRUE(download.start());
-    ASSERT_TRUE(waitForBytes(download, 50'000));
-
-    // Slower: bytes keep coming, at the new pace.
-    download.setSpeedLimit(10'000);
-    std::this_thread::sleep_for(200ms);
-    const std::int64_t before = download.bytesReceived();
-    std::this_thread::sleep_for(1s);
-    const std::int64_t during = download.bytesReceived() - before;
-    EXPECT_GT(during, 2'000);
-    EXPECT_LE(during, 12'000);
-
-    // No limit: at 10,000 bytes per second the rest would take a minute.
-    download.setSpeedLimit(0);
-    ASSERT_TRUE(waitWhileRunning(download, 5s));
-    ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
-    EXPECT_EQ(readFile(m_target), content);
-}
-
-TEST_F(FileDownloadTest, DroppedConnectionFailsAfterItsRetriesAndKeepsTheProgram)
-{
-    const std::string content = testing::patternBytes(200'000);
-    FileServer server(content, FileServerBehaviour{.dropAt = 80'000});
-    const std::string program = m_dir.file("velmora");
-    testing::writeFile(program, "old program");
-
-    FileDownload download(server.url(), m_target, quickOptions(200'000));
-    ASSERT_TRUE(download.start());
-    ASSERT_TRUE(waitWhileRunning(download));
-    EXPECT_EQ(download.state(), DownloadState::Failed);
-    EXPECT_FALSE(download.errorText().empty());
-    EXPECT_EQ(download.bytesReceived(), 80'000);
-    // The first request and five resumed ones.
-    EXPECT_EQ(server.ranges().size(), 6u);
-    EXPECT_EQ(decideFinish(download.state(), fileLength(m_target), 200'000), FinishDecision::Fail);
-    EXPECT_EQ(readFile(program), "old program");
-}
-
-TEST_F(FileDownloadTest, StalledTransferIsResumed)
+TEST_F(FileDownloadTest, AWholeDownloadGivesExactlyTheServedBytes)
 {
     const std::string content = testing::patternBytes(300'000);
-    FileServer server(content, FileServerBehaviour{.stallAt = 100'000});
-    FileDownload download(server.url(), m_target, quickOptions(300'000));
+    ReleaseServer server(content);
+    FileDownload download(server.url(), target(), quickOptions(300'000));
     ASSERT_TRUE(download.start());
-    ASSERT_TRUE(waitWhileRunning(download));
+    ASSERT_TRUE(waitUntilDone(download));
     ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
-    EXPECT_EQ(readFile(m_target), content);
-    const auto ranges = server.ranges();
-    ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[1], "bytes=100000-");
+    EXPECT_EQ(download.bytesReceived(), 300'000);
+    EXPECT_TRUE(received() == content);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].range, "");
 }
 
-TEST_F(FileDownloadTest, MissingFileFailsWithoutRetrying)
+// Pausing keeps the bytes so far; the resume asks for the rest only if the
+// file is still the one the first answer came from.
+class ResumeTest : public FileDownloadTest {
+protected:
+    // Downloads `first` until some bytes are in, stops, lets the server
+    // serve `then` and resumes.
+    void pauseAndResume(const std::string& first, const std::string& then, ServerFaults faults = {})
+    {
+        faults.bytesPerSecond = 200'000;
+        ReleaseServer server(first, faults);
+        FileDownload download(server.url(), target(), quickOptions(static_cast<std::int64_t>(then.size())));
+        ASSERT_TRUE(download.start());
+        ASSERT_TRUE(waitForBytes(download, 30'000));
+        const std::int64_t resumeData = download.stop();
+        EXPECT_EQ(download.state(), DownloadState::Stopped);
+        EXPECT_GE(resumeData, 30'000);
+        EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(target())), resumeData);
+        EXPECT_EQ(download.speed(), 0);
+        m_resumedAt = resumeData;
+
+        server.setContent(then);
+        faults.bytesPerSecond = 0;
+        server.setFaults(faults);
+        ASSERT_TRUE(download.resume(resumeData));
+        ASSERT_TRUE(waitUntilDone(download));
+        m_state = download.state();
+        m_error = download.errorText();
+        m_requests = server.requests();
+    }
+
+    std::int64_t m_resumedAt = 0;
+    DownloadState m_state = DownloadState::Idle;
+    std::string m_error;
+    std::vector<testing::SeenRequest> m_requests;
+};
+
+TEST_F(ResumeTest, AResumeAsksForTheRestWithIfRange)
 {
-    FileServer server(testing::patternBytes(100));
-    FileDownload download(server.url() + ".missing", m_target, quickOptions(100));
-    ASSERT_TRUE(download.start());
-    ASSERT_TRUE(waitWhileRunning(download, 5s));
-    EXPECT_EQ(download.state(), DownloadState::Failed);
-    EXPECT_NE(download.errorText().find("404"), std::string::npos) << download.errorText();
+    const std::string content = testing::patternBytes(400'000);
+    pauseAndResume(content, content);
+    ASSERT_EQ(m_state, DownloadState::Succeeded) << m_error;
+    EXPECT_TRUE(received() == content);
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_requests[1].range, "bytes=" + std::to_string(m_resumedAt) + "-");
+    EXPECT_EQ(m_requests[1].ifRange, "\"v1\"");
 }
 
-TEST_F(FileDownloadTest, LongerFileThanAnnouncedFails)
+TEST_F(ResumeTest, AFileChangedMeanwhileIsTakenWholeNeverMixed)
 {
-    FileServer server(testing::patternBytes(5000));
-    FileDownload download(server.url(), m_target, quickOptions(4000));
+    const std::string before = testing::patternBytes(400'000, 1);
+    const std::string after = testing::patternBytes(400'000, 2);
+    pauseAndResume(before, after);
+    ASSERT_EQ(m_state, DownloadState::Succeeded) << m_error;
+    EXPECT_TRUE(received() == after);
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_requests[1].ifRange, "\"v1\"");
+}
+
+TEST_F(ResumeTest, AServerThatIgnoresIfRangeIsCaughtByItsValidator)
+{
+    const std::string before = testing::patternBytes(400'000, 1);
+    const std::string after = testing::patternBytes(400'000, 2);
+    pauseAndResume(before, after, {.ignoreIfRange = true});
+    ASSERT_EQ(m_state, DownloadState::Succeeded) << m_error;
+    EXPECT_TRUE(received() == after);
+    // The partial answer of the other file was refused and the file asked for whole.
+    ASSERT_EQ(m_requests.size(), 3u);
+    EXPECT_NE(m_requests[1].range, "");
+    EXPECT_EQ(m_requests[2].range, "");
+}
+
+TEST_F(ResumeTest, WithoutAValidatorAResumeStartsFromTheFirstByte)
+{
+    const std::string content = testing::patternBytes(400'000);
+    pauseAndResume(content, content, {.noValidators = true});
+    ASSERT_EQ(m_state, DownloadState::Succeeded) << m_error;
+    EXPECT_TRUE(received() == content);
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_requests[1].range, "");
+}
+
+TEST_F(FileDownloadTest, BreaksAreResumedAsLongAsDataComes)
+{
+    // Eight breaks, more than the five attempts without data allowed.
+    const std::string content = testing::patternBytes(400'000);
+    ReleaseServer server(content, {.dropEvery = 50'000});
+    FileDownload download(server.url(), target(), quickOptions(400'000));
     ASSERT_TRUE(download.start());
-    ASSERT_TRUE(waitWhileRunning(download, 5s));
+    ASSERT_TRUE(waitUntilDone(download));
+    ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
+    EXPECT_TRUE(received() == content);
+    EXPECT_EQ(server.fileGets(), 8u);
+    EXPECT_EQ(server.requests()[7].range, "bytes=350000-");
+}
+
+TEST_F(FileDownloadTest, FiveAttemptsWithoutDataGiveUp)
+{
+    ReleaseServer server(testing::patternBytes(200'000), {.dropAt = 80'000});
+    FileDownload download(server.url(), target(), quickOptions(200'000));
+    ASSERT_TRUE(download.start());
+    ASSERT_TRUE(waitUntilDone(download));
     EXPECT_EQ(download.state(), DownloadState::Failed);
-    EXPECT_EQ(decideFinish(download.state(), fileLength(m_target), 4000), FinishDecision::Fail);
+    EXPECT_EQ(download.failure(), DownloadFailure::Incomplete);
+    EXPECT_EQ(download.bytesReceived(), 80'000);
+    // The first request brought data; five more brought none.
+    EXPECT_EQ(server.fileGets(), 6u);
+}
+
+TEST_F(FileDownloadTest, AStalledTransferIsResumed)
+{
+    const std::string content = testing::patternBytes(300'000);
+    ReleaseServer server(content, {.stallAt = 100'000});
+    FileDownload download(server.url(), target(), quickOptions(300'000));
+    ASSERT_TRUE(download.start());
+    ASSERT_TRUE(waitUntilDone(download));
+    ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
+    EXPECT_TRUE(received() == content);
+    ASSERT_EQ(server.fileGets(), 2u);
+    EXPECT_EQ(server.requests()[1].range, "bytes=100000-");
+}
+
+TEST_F(FileDownloadTest, ATrickleIsGivenUpOn)
+{
+    // Some data every attempt, but always below the low-speed limit.
+    ReleaseServer server(testing::patternBytes(100'000), {.trickle = true});
+    DownloadOptions options = quickOptions(100'000);
+    options.attemptsWithoutProgress = 2;
+    FileDownload download(server.url(), target(), options);
+    ASSERT_TRUE(download.start());
+    ASSERT_TRUE(waitUntilDone(download));
+    EXPECT_EQ(download.state(), DownloadState::Failed);
+    EXPECT_EQ(download.failure(), DownloadFailure::Incomplete);
+    EXPECT_EQ(server.fileGets(), 2u);
+    EXPECT_LT(download.bytesReceived(), 1000);
+}
+
+TEST_F(FileDownloadTest, TheOverallDeadlineEndsASlowTransfer)
+{
+    ReleaseServer server(testing::patternBytes(200'000), {.bytesPerSecond = 20'000});
+    DownloadOptions options = quickOptions(200'000);
+    options.deadline = 500ms;
+    FileDownload download(server.url(), target(), options);
+    ASSERT_TRUE(download.start());
+    ASSERT_TRUE(waitUntilDone(download));
+    EXPECT_EQ(download.state(), DownloadState::Failed);
+    EXPECT_EQ(download.failure(), DownloadFailure::Incomplete);
+    EXPECT_NE(download.errorText().find("longer than"), std::string::npos) << download.errorText();
+}
+
+TEST_F(FileDownloadTest, NeverMoreBytesThanExpected)
+{
+    const struct {
+        const char* what;
+        ServerFaults faults;
+        std::size_t served;
+        DownloadFailure failure;
+    } cases[] = {
+        {"an endless body", {.endless = true}, 50'000, DownloadFailure::TooLong},
+        {"a longer file", {}, 60'000, DownloadFailure::TooLong},
+        {"a shorter file", {}, 30'000, DownloadFailure::WrongLength},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseServer server(testing::patternBytes(c.served), c.faults);
+        FileDownload download(server.url(), target(), quickOptions(50'000));
+        ASSERT_TRUE(download.start());
+        ASSERT_TRUE(waitUntilDone(download));
+        EXPECT_EQ(download.state(), DownloadState::Failed);
+        EXPECT_EQ(download.failure(), c.failure) << download.errorText();
+        EXPECT_LE(fs::file_size(target()), 50'000u);
+        EXPECT_EQ(server.fileGets(), 1u);
+    }
+}
+
+TEST_F(FileDownloadTest, AnErrorStatusIsRetriedOnlyWhenRetryingMayHelp)
+{
+    const struct {
+        int status;
+        std::size_t gets;
+    } cases[] = {{404, 1}, {403, 1}, {503, 5}};
+    for (const auto& c : cases) {
+        ReleaseServer server(testing::patternBytes(100), {.fileStatus = c.status});
+        FileDownload download(server.url(), target(), quickOptions(100));
+        ASSERT_TRUE(download.start());
+        ASSERT_TRUE(waitUntilDone(download));
+        EXPECT_EQ(download.state(), DownloadState::Failed);
+        EXPECT_EQ(download.httpStatus(), c.status);
+        EXPECT_EQ(server.fileGets(), c.gets) << c.status;
+        // The error page never reaches the file.
+        EXPECT_EQ(fs::file_size(target()), 0u);
+    }
+}
+
+TEST_F(FileDownloadTest, ARedirectToAnotherSchemeIsRefused)
+{
+    ReleaseServer server(testing::patternBytes(100), {.redirectTo = "file:///etc/passwd"});
+    FileDownload download(server.url(), target(), quickOptions(100));
+    ASSERT_TRUE(download.start());
+    ASSERT_TRUE(waitUntilDone(download));
+    EXPECT_EQ(download.state(), DownloadState::Failed);
+    EXPECT_EQ(download.failure(), DownloadFailure::Redirect);
+    EXPECT_EQ(fs::file_size(target()), 0u);
+}
+
+TEST_F(FileDownloadTest, ASpeedLimitSlowsTheTransfer)
+{
+    const std::string content = testing::patternBytes(250'000);
+    ReleaseServer server(content);
+    FileDownload download(server.url(), target(), quickOptions(250'000));
+    download.setSpeedLimit(100'000);
+    const auto began = Clock::now();
+    ASSERT_TRUE(download.start());
+    ASSERT_TRUE(waitUntilDone(download));
+    ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
+    EXPECT_TRUE(received() == content);
+    // 250,000 bytes at 100,000 per second, less the bucket's quarter second.
+    EXPECT_GE(Clock::now() - began, 2200ms);
+}
+
+TEST_F(FileDownloadTest, ALimitChangedDuringTheTransferTakesEffect)
+{
+    const std::string content = testing::patternBytes(600'000);
+    ReleaseServer server(content);
+    FileDownload download(server.url(), target(), quickOptions(600'000));
+    // At this pace the file would take a minute.
+    download.setSpeedLimit(10'000);
+    ASSERT_TRUE(download.start());
+    ASSERT_TRUE(waitForBytes(download, 5'000));
+    download.setSpeedLimit(0);
+    ASSERT_TRUE(waitUntilDone(download, 20s));
+    ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
+    EXPECT_TRUE(received() == content);
+    EXPECT_EQ(server.fileGets(), 1u);
 }
 
 }  // namespace

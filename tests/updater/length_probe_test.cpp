@@ -2,40 +2,59 @@
 
 #include <gtest/gtest.h>
 
-#include "file_server.h"
+#include "release_server.h"
 
 namespace velmora {
 namespace {
 
-using testing::FileServer;
+using testing::ReleaseServer;
 
 TEST(LengthProbe, ReadsTheLengthOfA200Answer)
 {
-    FileServer server(testing::patternBytes(123'457));
-    EXPECT_EQ(probeLength(server.url()), 123'457);
+    ReleaseServer server(testing::patternBytes(123'457));
+    const LengthProbe probe = probeLength(server.url());
+    EXPECT_EQ(probe.length, 123'457);
+    EXPECT_EQ(probe.status, 200);
     // A HEAD request transfers nothing.
-    EXPECT_TRUE(server.ranges().empty());
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "HEAD");
+    EXPECT_EQ(server.fileGets(), 0u);
 }
 
-TEST(LengthProbe, FailsBelowOne)
+TEST(LengthProbe, FailsBelowOneWithTheStatusWhenThereIsOne)
 {
-    FileServer failing(testing::patternBytes(100), {.failHead = true});
-    EXPECT_EQ(probeLength(failing.url()), -1);
+    ReleaseServer missing(testing::patternBytes(100), {.fileStatus = 404});
+    const LengthProbe notFound = probeLength(missing.url());
+    EXPECT_EQ(notFound.length, -1);
+    EXPECT_EQ(notFound.status, 404);
 
-    FileServer server(testing::patternBytes(100));
-    EXPECT_EQ(probeLength(server.url() + ".missing"), -1);
-    EXPECT_EQ(probeLength("file:///etc/hostname"), -1);
-    EXPECT_EQ(probeLength("not a url"), -1);
+    ReleaseServer failing(testing::patternBytes(100), {.fileStatus = 503});
+    EXPECT_EQ(probeLength(failing.url()).status, 503);
+
+    EXPECT_EQ(probeLength("file:///etc/hostname").length, -1);
+    EXPECT_EQ(probeLength("not a url").length, -1);
 }
 
 TEST(LengthProbe, FailsWhenNothingListens)
 {
     int port = 0;
     {
-        FileServer gone(testing::patternBytes(10));
+        ReleaseServer gone(testing::patternBytes(10));
         port = gone.port();
     }
-    EXPECT_EQ(probeLength("http://127.0.0.1:" + std::to_string(port) + "/update.bin"), -1);
+    const LengthProbe probe = probeLength("http://127.0.0.1:" + std::to_string(port) + "/update.bin");
+    EXPECT_EQ(probe.length, -1);
+    EXPECT_EQ(probe.outcome, http::Outcome::CannotConnect);
+}
+
+TEST(LengthProbe, ASilentServerIsGivenUpOnByTheAnswerLimit)
+{
+    ReleaseServer silent(testing::patternBytes(100), {.silent = true});
+    http::Limits limits = probeLimits();
+    limits.lowSpeedSeconds = 1;
+    const LengthProbe probe = probeLength(silent.url(), limits);
+    EXPECT_EQ(probe.length, -1);
+    EXPECT_EQ(probe.outcome, http::Outcome::TooSlow) << probe.error;
 }
 
 }  // namespace

@@ -4,36 +4,35 @@
 
 #include <filesystem>
 
-#include "scratch_dir.h"
+#include "start_witness.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchDir;
 
-TEST(StartProgram, StartsAScriptWithoutAShell)
+TEST(StartProgram, StartsAScriptWithItsArgumentsWithoutAShell)
 {
-    ScratchDir dir;
+    testing::TempDir dir(testing::scriptFolderParent());
+    testing::StartWitness witness(dir.path());
     // Blanks and a quote in the path would break a shell command line.
     const fs::path program = dir.path() / "new 'version";
-    const fs::path marker = dir.path() / "marker";
-    testing::writeFile(program, testing::markerScript(marker));
+    testing::writeFileBytes(program, witness.program());
     fs::permissions(program, fs::perms::owner_all);
 
-    ASSERT_TRUE(startProgram(program.string()));
-    ASSERT_TRUE(testing::waitForFile(marker));
-    EXPECT_EQ(testing::readFile(marker), "started\n");
+    ASSERT_TRUE(startProgram(program.string(), {"--console", "a b", "$HOME", ""}));
+    EXPECT_EQ(witness.waitForStart(), "--console\na b\n$HOME\n\n");
 }
 
 TEST(StartProgram, ReportsAProgramThatCannotStart)
 {
-    ScratchDir dir;
-    EXPECT_FALSE(startProgram(dir.file("missing")));
-    const auto notExecutable = dir.file("plain");
-    testing::writeFile(notExecutable, "data");
+    testing::TempDir dir(testing::scriptFolderParent());
+    EXPECT_FALSE(startProgram((dir.path() / "missing").string()));
+    const fs::path notExecutable = dir.path() / "plain";
+    testing::writeFileBytes(notExecutable, "data");
     fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_FALSE(startProgram(notExecutable));
+    EXPECT_FALSE(startProgram(notExecutable.string()));
 }
 
 }  // namespace

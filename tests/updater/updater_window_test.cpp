@@ -6,10 +6,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
-#include "file_server.h"
-#include "scratch_dir.h"
+#include "base/ed25519_key.h"
+#include "base/release_manifest.h"
+#include "base/sha256.h"
+#include "release_server.h"
+#include "start_witness.h"
+#include "support/temp_dir.h"
 #include "updater/update_files.h"
 
 using namespace velmora;
@@ -32,35 +38,54 @@ public:
     int retries = 0;
 };
 
-// A served "program": a script that leaves a marker, padded to `size` bytes.
-std::string markerProgram(const fs::path& marker, std::size_t size)
-{
-    std::string content = testing::markerScript(marker) + "#";
-    content.resize(size - 1, 'x');
-    return content + "\n";
-}
-
 }  // namespace
 
 class UpdaterWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testing::ScratchDir> m_dir;
+    std::unique_ptr<testing::TempDir> m_dir;
+    std::unique_ptr<testing::StartWitness> m_witness;
+    std::optional<Ed25519PrivateKey> m_key = Ed25519PrivateKey::generate();
     RecordingDialogs m_dialogs;
 
     fs::path program() const { return m_dir->path() / "velmora"; }
-    fs::path marker() const { return m_dir->path() / "marker"; }
     std::string temp() const { return tempPath(m_dir->path().string(), "velmora"); }
+
+    // A new program that reports its start, padded to `size` bytes.
+    std::string newProgram(std::size_t size) const { return m_witness->program(size); }
+
+    // A server of the file with a manifest signed for it.
+    std::unique_ptr<testing::ReleaseServer> serve(const std::string& content, testing::ServerFaults faults = {})
+    {
+        auto server = std::make_unique<testing::ReleaseServer>(content, faults);
+        server->setManifest(signManifest(
+            {"Velmora", "1.2", static_cast<std::int64_t>(content.size()), sha256(content)}, *m_key));
+        return server;
+    }
 
     UpdaterSetup setup(const std::string& url, const std::string& programFileName = "velmora")
     {
         UpdaterSetup setup;
-        setup.arguments = {"Velmora", "1.15", "1.2", url, programFileName};
+        setup.arguments = {"Velmora", "1.15", "1.2", url, programFileName, {"--console"}};
         setup.directory = m_dir->path().string();
-        setup.download.stallTimeout = 1s;
+        setup.download.lowSpeedBytesPerSecond = 1000;
+        setup.download.lowSpeedTime = 1s;
         setup.download.retryDelay = 50ms;
+        setup.publicKeyPem = m_key->publicKey().toPem();
         return setup;
+    }
+
+    // No file but the program in the folder: nothing left behind.
+    bool onlyTheProgram() const
+    {
+        for (const auto& entry : fs::directory_iterator(m_dir->path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "velmora" && name != "started.fifo") {
+                return false;
+            }
+        }
+        return true;
     }
 
     template <typename T>
@@ -78,17 +103,23 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<testing::ScratchDir>();
+        m_dir = std::make_unique<testing::TempDir>(testing::scriptFolderParent());
+        m_witness = std::make_unique<testing::StartWitness>(m_dir->path());
         m_dialogs = RecordingDialogs();
-        testing::writeFile(program(), "old program");
+        testing::writeFileBytes(program(), "old program");
+        ::chmod(program().c_str(), 0755);
     }
 
-    void cleanup() { m_dir.reset(); }
+    void cleanup()
+    {
+        m_witness.reset();
+        m_dir.reset();
+    }
 
     void showsTheVersionsAndControls()
     {
-        testing::FileServer server(testing::patternBytes(400'000), {.bytesPerSecond = 100'000});
-        UpdaterWindow window(setup(server.url()), m_dialogs);
+        const auto server = serve(testing::patternBytes(400'000), {.bytesPerSecond = 100'000});
+        UpdaterWindow window(setup(server->url()), m_dialogs);
         QVERIFY(window.prepare());
         QCOMPARE(window.windowTitle(), QStringLiteral("软件更新 Velmora"));
         QCOMPARE(window.size(), QSize(368, 179));
@@ -132,9 +163,9 @@ private slots:
 
     void pauseStopsTheTransferAndResumeFinishesIt()
     {
-        const std::string content = markerProgram(marker(), 300'000);
-        testing::FileServer server(content, {.bytesPerSecond = 100'000});
-        UpdaterWindow window(setup(server.url()), m_dialogs);
+        const std::string content = newProgram(300'000);
+        const auto server = serve(content, {.bytesPerSecond = 100'000});
+        UpdaterWindow window(setup(server->url()), m_dialogs);
         QSignalSpy ended(&window, &UpdaterWindow::ended);
         QVERIFY(window.prepare());
         window.show();
@@ -144,11 +175,9 @@ private slots:
         QTest::mouseClick(pause, Qt::LeftButton);
         QCOMPARE(pause->text(), QStringLiteral("继续下载"));
         QCOMPARE(text(window, "透明标签12"), QStringLiteral("下载速度：0 KB"));
+        QCOMPARE(window.download()->state(), DownloadState::Stopped);
         const std::int64_t held = fileLength(temp());
-        const QString elapsed = text(window, "透明标签4");
-        QTest::qWait(1500);
-        QCOMPARE(fileLength(temp()), held);
-        QCOMPARE(text(window, "透明标签4"), elapsed);
+        QCOMPARE(held, window.download()->bytesReceived());
         QVERIFY(ended.isEmpty());
 
         QTest::mouseClick(pause, Qt::LeftButton);
@@ -156,16 +185,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 15000);
         QCOMPARE(ended.front().front().toInt(), int(kExitUpdated));
         QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join('|')));
-        QCOMPARE(testing::readFile(program()), content);
-        QVERIFY(testing::waitForFile(marker()));
-        QVERIFY(!fs::exists(temp()));
-        QVERIFY(!server.ranges().back().empty());
+        QVERIFY(testing::readFileBytes(program()) == content);
+        QCOMPARE(m_witness->waitForStart(), std::optional<std::string>("--console\n"));
+        QVERIFY(onlyTheProgram());
+        const auto requests = server->requests();
+        QVERIFY(!requests.back().range.empty());
+        QCOMPARE(requests.back().ifRange, std::string("\"v1\""));
     }
 
     void speedLimitIsGivenInKilobytes()
     {
-        testing::FileServer server(testing::patternBytes(100'000));
-        UpdaterWindow window(setup(server.url()), m_dialogs);
+        const auto server = serve(testing::patternBytes(100'000));
+        UpdaterWindow window(setup(server->url()), m_dialogs);
         QVERIFY(window.prepare());
         auto* edit = control<QLineEdit>(window, "编辑框1");
         QTest::keyClicks(edit, QStringLiteral("50"));
@@ -176,83 +207,102 @@ private slots:
         QCOMPARE(window.download()->speedLimit(), 0);
     }
 
-    void brokenDownloadLeavesTheProgram()
+    // Each failure shows its own cause; the program stays, nothing is left.
+    void failuresNameTheirCauseAndKeepTheProgram()
     {
-        testing::FileServer server(markerProgram(marker(), 200'000), {.dropAt = 90'000});
-        UpdaterWindow window(setup(server.url()), m_dialogs);
-        QSignalSpy ended(&window, &UpdaterWindow::ended);
-        QVERIFY(window.prepare());
-        window.show();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
-        QCOMPARE(ended.front().front().toInt(), int(kExitFailed));
-        QCOMPARE(m_dialogs.messages, QStringList{QStringLiteral("更新失败!文件下载不完整！")});
-        QCOMPARE(testing::readFile(program()), std::string("old program"));
-        QVERIFY(!fs::exists(marker()));
-    }
-
-    void failedLengthProbeEnds()
-    {
-        testing::FileServer server(testing::patternBytes(1000), {.failHead = true});
-        UpdaterWindow window(setup(server.url()), m_dialogs);
-        QVERIFY(!window.prepare());
-        QCOMPARE(window.exitCode(), int(kExitFailed));
-        QCOMPARE(m_dialogs.messages, QStringList{QStringLiteral("更新失败!无法获取文件长度！")});
-        QVERIFY(server.ranges().empty());
+        const std::string content = newProgram(200'000);
+        std::string tampered = content;
+        tampered[150'000] ^= 1;
+        const struct {
+            const char* what;
+            std::string served;
+            testing::ServerFaults faults;
+            bool withManifest;
+            QString message;
+        } cases[] = {
+            {"broken off", content, {.dropAt = 90'000}, true, QStringLiteral("更新失败!文件下载不完整！")},
+            {"tampered", tampered, {}, true,
+             QStringLiteral("更新失败!下载的文件与签名不符（SHA-256不符），已删除，程序保持不变。")},
+            {"no manifest", content, {}, false,
+             QStringLiteral("更新失败!无法获取更新说明（签名清单），拒绝安装：")},
+            {"not found", content, {.fileStatus = 404}, true,
+             QStringLiteral("更新失败!服务器上找不到更新文件（HTTP 404）")},
+        };
+        for (const auto& c : cases) {
+            RecordingDialogs dialogs;
+            auto server = std::make_unique<testing::ReleaseServer>(c.served, c.faults);
+            if (c.withManifest) {
+                server->setManifest(signManifest(
+                    {"Velmora", "1.2", static_cast<std::int64_t>(content.size()), sha256(content)}, *m_key));
+            }
+            UpdaterWindow window(setup(server->url()), dialogs);
+            QSignalSpy ended(&window, &UpdaterWindow::ended);
+            if (window.prepare()) {
+                window.show();
+                QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 15000);
+                QCOMPARE(ended.front().front().toInt(), int(kExitFailed));
+            } else {
+                QCOMPARE(window.exitCode(), int(kExitFailed));
+            }
+            QVERIFY2(dialogs.messages.size() == 1, c.what);
+            QVERIFY2(dialogs.messages.front().startsWith(c.message), qPrintable(dialogs.messages.front()));
+            QVERIFY(dialogs.questions.isEmpty());
+            QCOMPARE(testing::readFileBytes(program()), std::string("old program"));
+            QVERIFY2(onlyTheProgram(), c.what);
+            QVERIFY(!m_witness->started());
+        }
     }
 
     void undeletableTempFileEnds()
     {
         // Even root cannot unlink a directory that holds a file.
         fs::create_directories(fs::path(temp()) / "busy");
-        testing::FileServer server(testing::patternBytes(1000));
-        UpdaterWindow window(setup(server.url()), m_dialogs);
+        const auto server = serve(testing::patternBytes(1000));
+        UpdaterWindow window(setup(server->url()), m_dialogs);
         QVERIFY(!window.prepare());
         QCOMPARE(m_dialogs.messages,
                  QStringList{QStringLiteral("创建临时文件失败！文件可能被占用！请手动删除文件：")
                              + QString::fromStdString(temp())});
         QVERIFY(fs::is_directory(fs::path(temp()) / "busy"));
-        QCOMPARE(testing::readFile(program()), std::string("old program"));
+        QCOMPARE(testing::readFileBytes(program()), std::string("old program"));
+        QVERIFY(server->requests().empty());
     }
 
     void programNameWithAPathIsRefused()
     {
         const std::string outside = tempPath(m_dir->path().string(), "../velmora");
-        testing::writeFile(outside, "not ours to delete");
-        testing::FileServer server(testing::patternBytes(1000));
+        testing::writeFileBytes(outside, "not ours to delete");
+        const auto server = serve(testing::patternBytes(1000));
         for (const char* name : {"../velmora", "/usr/bin/velmora", "..", ""}) {
             RecordingDialogs dialogs;
-            UpdaterWindow window(setup(server.url(), name), dialogs);
+            UpdaterWindow window(setup(server->url(), name), dialogs);
             QVERIFY(!window.prepare());
             QCOMPARE(dialogs.messages.size(), 1);
             QVERIFY(dialogs.messages.front().startsWith(QStringLiteral("更新失败!程序文件名无效：")));
         }
-        QCOMPARE(testing::readFile(outside), std::string("not ours to delete"));
-        QVERIFY(server.ranges().empty());
+        QCOMPARE(testing::readFileBytes(outside), std::string("not ours to delete"));
+        QVERIFY(server->requests().empty());
     }
 
-    void unreplaceableProgramAsksToRetry()
+    void aDirectoryInThePlaceOfTheProgramIsNamedBeforeTheDownload()
     {
         fs::remove(program());
         fs::create_directories(program() / "in-use");
-        testing::FileServer server(markerProgram(marker(), 5000));
-        m_dialogs.retries = 1;
-        UpdaterWindow window(setup(server.url()), m_dialogs);
-        QSignalSpy ended(&window, &UpdaterWindow::ended);
-        QVERIFY(window.prepare());
-        window.show();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
-        QCOMPARE(ended.front().front().toInt(), int(kExitFailed));
-        const QString question = QStringLiteral("替换原文件失败!文件可能被占用!请尝试解除文件占用并重试");
-        QCOMPARE(m_dialogs.questions, (QStringList{question, question}));
+        const auto server = serve(newProgram(5000));
+        UpdaterWindow window(setup(server->url()), m_dialogs);
+        QVERIFY(!window.prepare());
+        QCOMPARE(window.exitCode(), int(kExitFailed));
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY(m_dialogs.messages.front().startsWith(QStringLiteral("更新失败!程序文件不是普通文件：")));
+        QVERIFY(m_dialogs.questions.isEmpty());
         QVERIFY(fs::is_directory(program() / "in-use"));
-        QVERIFY(fs::exists(temp()));
-        QVERIFY(!fs::exists(marker()));
+        QVERIFY(server->requests().empty());
     }
 
-    void cancelKeepsTheTemporaryFile()
+    void cancelLeavesNoTemporaryFile()
     {
-        testing::FileServer server(testing::patternBytes(300'000), {.bytesPerSecond = 100'000});
-        UpdaterWindow window(setup(server.url()), m_dialogs);
+        const auto server = serve(testing::patternBytes(300'000), {.bytesPerSecond = 100'000});
+        UpdaterWindow window(setup(server->url()), m_dialogs);
         QSignalSpy ended(&window, &UpdaterWindow::ended);
         QVERIFY(window.prepare());
         window.show();
@@ -261,14 +311,14 @@ private slots:
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.front().front().toInt(), int(kExitUpdated));
         QVERIFY(!window.isVisible());
-        QVERIFY(fs::exists(temp()));
-        QCOMPARE(testing::readFile(program()), std::string("old program"));
+        QVERIFY(!fs::exists(temp()));
+        QCOMPARE(testing::readFileBytes(program()), std::string("old program"));
     }
 
     void hideAndDrag()
     {
-        testing::FileServer server(testing::patternBytes(1000));
-        UpdaterWindow window(setup(server.url()), m_dialogs);
+        const auto server = serve(testing::patternBytes(1000));
+        UpdaterWindow window(setup(server->url()), m_dialogs);
         QVERIFY(window.prepare());
         window.move(100, 100);
         window.show();

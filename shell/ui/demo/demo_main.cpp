@@ -1,24 +1,77 @@
-// velmora-ui-demo [--pictures DIR]: the windows with made-up draws. With
-// --pictures it saves splash.png and main-window-preview.png into DIR and ends.
+// velmora-ui-demo [--pictures DIR] [--plan NAME]...: the program with its
+// windows over a made-up server inside the process. With --pictures it saves
+// splash.png and main-window-preview.png into DIR and ends; --plan chooses the
+// plans as the program's own option does.
 
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include <QString>
-
-#include "shell/ui/demo/demo_program.h"
+#include "shell/app_environment.h"
+#include "shell/application.h"
+#include "shell/frontend.h"
+#include "shell/native_platform.h"
+#include "shell/ui/demo/demo_server.h"
 #include "shell/ui/windowed_app.h"
+
+namespace {
+
+void savePicture(const QString& directory, const char* objectName, const QString& fileName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QString::fromUtf8(objectName) && widget->isVisible()) {
+            widget->grab().save(QDir(directory).filePath(fileName));
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    velmora::ui::DemoProgram::Options options;
+    std::optional<QString> pictures;
+    std::vector<std::string> plans;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--pictures") == 0)
-            options.pictureDirectory = QString::fromLocal8Bit(argv[i + 1]);
+            pictures = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], "--plan") == 0)
+            plans.emplace_back(argv[i + 1]);
     }
-    return velmora::ui::runWindowed(argc, argv, [&](velmora::ui::WindowParts& parts) {
-        auto demo = std::make_shared<velmora::ui::DemoProgram>(parts, options);
-        parts.attach(demo);
-        return demo->start();
+    velmora::NativeProcessLauncher launcher;
+    velmora::NativeSystemClock clock;
+    return velmora::ui::runWindowed(argc, argv, {}, [&](velmora::ui::WindowParts& parts) {
+        velmora::AppEnvironment environment = velmora::AppEnvironment::forThisProcess();
+        // Settings and the updater stay out of the working directory.
+        environment.workingDirectory = std::filesystem::temp_directory_path();
+        environment.updaterBytes = {};
+        environment.chosenPlans = plans;
+        const std::string advert = velmora::ui::demoAdvertPage();
+        environment.makeServerAccess = [advert] {
+            return std::make_unique<velmora::ui::DemoServer>(advert, std::chrono::milliseconds(1400));
+        };
+        const velmora::Frontend frontend{parts.view(),      parts.splash(), parts.dialogs(), parts.clipboard(),
+                                         parts.urlOpener(), launcher,       clock,           parts.uiThread()};
+        auto application = std::make_shared<velmora::Application>(frontend, std::move(environment));
+        parts.attach(application);
+        application->start();
+        if (pictures) {
+            QTimer::singleShot(1000, qApp, [directory = *pictures] {
+                savePicture(directory, "启动窗口", QStringLiteral("splash.png"));
+            });
+            QTimer::singleShot(5000, qApp, [directory = *pictures] {
+                savePicture(directory, "主窗口", QStringLiteral("main-window-preview.png"));
+                QCoreApplication::exit(0);
+            });
+        }
     });
 }

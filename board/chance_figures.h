@@ -1,0 +1,70 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct Plan;
+
+// Where the chance rate lies against the 95 % interval of the observed rate.
+enum class ChanceVerdict {
+    noSignificantDifference,  // inside the interval
+    aboveChance,              // below it: the plan hit more often than chance explains
+    belowChance,              // above it: the plan hit less often
+};
+
+// A plan's record held against blind chance. Only closed lines count (hit or
+// missed; the open line does not). Rates are fractions; with nothing closed
+// they are all 0.
+struct ChanceFigures {
+    int periods = 0;  // the window k of every line
+    int closed = 0;
+    int hits = 0;
+    int misses = 0;
+    double hitRate = 0.0;
+    double wilsonLow = 0.0;
+    double wilsonHigh = 0.0;
+    double chanceRate = 0.0;  // mean window chance of the closed lines
+    ChanceVerdict verdict = ChanceVerdict::noSignificantDifference;
+    int longestMissRun = 0;
+    int currentMissRun = 0;  // misses after the last hit; all of them when none hit
+    int chanceMedianLongestMissRun = 0;
+    std::vector<double> lineChances;  // each line's window chance, oldest first, the open line included
+};
+
+// The figures of one plan. A line's window chance is 1 - (1 - p)^k: p is the
+// chance that one fair draw verifies its prediction (the predictor's
+// hitChance, worked out once for each prediction text) and k the plan's
+// periods, also for a line that a skipped draw closed early.
+ChanceFigures chanceFigures(const Plan& plan);
+
+// The figures as aligned lines, then the plain sentence that plans are random
+// choices. Lines are joined by "\r\n", as in the plan box; the last has none.
+std::string chanceFiguresText(const ChanceFigures& figures);
+
+// The texts of the verdict, in the program's words.
+std::string chanceVerdictText(ChanceVerdict verdict);
+
+inline constexpr double kWilsonZ = 1.959963984540054;  // two-sided 95 %
+
+struct RateInterval {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// The 95 % Wilson score interval of hits out of trials; 0 to 0 without trials.
+RateInterval wilsonInterval(int hits, int trials);
+
+// 1 - (1 - hitChance)^periods; a window of less than one period counts as one.
+double windowChance(double hitChance, int periods);
+
+// The chance that no run of misses is longer than m, for windows taken in
+// order, each missing with its own chance.
+double longestRunAtMostChance(std::span<const double> missChances, int m);
+
+// The smallest m for which that chance reaches one half.
+int medianLongestRun(std::span<const double> missChances);
+
+}  // namespace velmora

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QTabBar>
+
+#include <map>
+#include <string>
+
+class QLabel;
+
+namespace velmora::ui {
+
+class PlanEdit;
+
+// The tab bar over the plan box, one tab per plan. Every tab keeps its
+// plan's text and figures; the plan box and the figures label show those of
+// the current tab, so the box's text (what 复制 copies) is always the plan of
+// the tab shown. Tabs can be closed while there is more than one; closing
+// only asks (tabCloseRequested), the program removes the tab.
+class PlanTabs : public QTabBar {
+    Q_OBJECT
+public:
+    PlanTabs(PlanEdit& edit, QLabel& figures, QWidget* parent);
+
+    // Appends a tab named name. The key returned names the tab for as long
+    // as it lives, whatever tabs come and go before it.
+    int addPlan(const QString& name);
+    void removePlan(int index);
+    // Index of the tab with the key, -1 when it is gone.
+    int indexOfKey(int key) const;
+
+    void setPlanText(int key, const std::string& text);
+    void setFiguresText(int key, const QString& text);
+    // Scrolls the box to the end when the tab is the one shown; a tab
+    // brought to the front always shows its end.
+    void moveCaretToEnd(int key);
+
+private:
+    struct Page {
+        std::string text;
+        QString figures;
+    };
+
+    int keyAt(int index) const;
+    void showCurrent();
+
+    PlanEdit& m_edit;
+    QLabel& m_figures;
+    std::map<int, Page> m_pages;
+    int m_nextKey = 1;
+};
+
+}  // namespace velmora::ui

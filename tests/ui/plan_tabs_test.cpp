@@ -1,0 +1,237 @@
+// The plan chooser and the plan tabs of the main window with the program
+// behind them: the real plan board over a server that answers at once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+#include "base/gbk.h"
+#include "shell/app_environment.h"
+#include "shell/app_settings.h"
+#include "shell/application.h"
+#include "shell/board_plan_service.h"
+#include "shell/frontend.h"
+#include "shell/server_access.h"
+#include "shell/ui/desktop_adapters.h"
+#include "shell/ui/main_window.h"
+#include "shell/ui/main_window_view.h"
+#include "shell/ui/picture_button.h"
+#include "shell/ui/plan_chooser.h"
+#include "shell/ui/plan_edit.h"
+#include "shell/ui/plan_tabs.h"
+#include "support/movable_clock.h"
+#include "support/queued_ui_thread.h"
+#include "support/recording_dialogs.h"
+#include "support/recording_splash.h"
+#include "support/temp_dir.h"
+#include "ui_test_support.h"
+
+namespace velmora::ui {
+namespace {
+
+// Fifty draws up to period 5000, and the coming one far ahead.
+class AnsweringServer : public ServerAccess {
+public:
+    bool connect(const std::string&, std::int32_t) override { return true; }
+    std::string lastError() override { return {}; }
+    AppInfo copyAppInfo() override { return AppInfo{"", "", "about:blank", "1.15", ""}; }
+    bool queryNewestDraw(std::vector<std::string>& fields) override
+    {
+        const DrawRecord newest = draw(5000);
+        fields = {newest.tag, newest.period, newest.drawTime, newest.numbers, std::to_string(newest.seedBase),
+                  "PK10",     "5001",        "2099-01-01 10:05:00"};
+        return true;
+    }
+    std::string queryLatestPeriod() override { return "5000"; }
+    bool loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history) override
+    {
+        history.clear();
+        for (int i = 0; i < count; ++i) {
+            history.push_back(draw(5000 - i));
+        }
+        return true;
+    }
+    void cancelAll() override {}
+
+private:
+    static DrawRecord draw(int period)
+    {
+        static const char* const kNumbers[] = {"03,01,02,04,05,06,07,08,09,10", "08,10,02,01,05,03,07,04,09,06",
+                                               "10,09,08,07,06,05,04,03,02,01", "05,06,07,01,02,03,04,08,09,10"};
+        return DrawRecord{"PK10", std::to_string(period), "2024-01-01 10:00:00", kNumbers[period % 4],
+                          static_cast<std::int32_t>(period * 7919 % 100000 + 1)};
+    }
+};
+
+class PlanTabsTest : public ::testing::Test {
+protected:
+    void TearDown() override { closeProgram(); }
+
+    // The program on a fresh main window, started and shown, with the
+    // settings file in the test's folder.
+    void openProgram()
+    {
+        window = new MainWindow();
+        view = std::make_unique<MainWindowView>(window);
+        frontend = std::make_unique<Frontend>(Frontend{*view, splash, dialogs, clipboard, urlOpener, launcher, clock,
+                                                       uiThread});
+        AppEnvironment environment;
+        environment.programFile = folder.path() / "velmora";
+        environment.workingDirectory = folder.path();
+        environment.makeServerAccess = [] { return std::make_unique<AnsweringServer>(); };
+        environment.makeJobRunner = [] { return std::make_unique<velmora::testing::InlineJobRunner>(); };
+        environment.makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
+            return std::make_unique<BoardPlanService>(messages, history);
+        };
+        application = std::make_unique<Application>(*frontend, std::move(environment));
+        window->setEvents(application.get());
+        application->start();
+        uiThread.runPending();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    void closeProgram()
+    {
+        if (window)
+            window->setEvents(nullptr);
+        application.reset();
+        delete window.data();
+        view.reset();
+        testing::settle();
+    }
+
+    PlanTabs& tabs() { return window->planTabs(); }
+    QStringList tabNames()
+    {
+        QStringList names;
+        for (int i = 0; i < tabs().count(); ++i)
+            names.append(tabs().tabText(i));
+        return names;
+    }
+    std::string shownText() { return window->planEdit().planText(); }
+    QString shownFigures() { return window->planFigures().text(); }
+    void choose(const char* name) { window->planChooser().nameList().lineEdit()->setText(QString::fromUtf8(name)); }
+    void clickTab(int index) { QTest::mouseClick(&tabs(), Qt::LeftButton, {}, tabs().tabRect(index).center()); }
+    std::string storedSettings()
+    {
+        return gbkToUtf8(velmora::testing::readFileBytes(settingsFileIn(folder.path()))).value_or("(not GBK)");
+    }
+
+    velmora::testing::TempDir folder;
+    velmora::testing::RecordingSplash splash;
+    velmora::testing::RecordingDialogs dialogs;
+    SystemClipboard clipboard;
+    velmora::testing::RecordingUrlOpener urlOpener;
+    velmora::testing::RecordingLauncher launcher;
+    velmora::testing::MovableClock clock;
+    velmora::testing::QueuedUiThread uiThread;
+    QPointer<MainWindow> window;
+    std::unique_ptr<MainWindowView> view;
+    std::unique_ptr<Frontend> frontend;
+    std::unique_ptr<Application> application;
+};
+
+TEST_F(PlanTabsTest, PlansAreAddedRefusedCopiedAndRemovedInTheWindow)
+{
+    openProgram();
+    ASSERT_EQ(tabNames(), QStringList{QStringLiteral("冠军单双")});
+    EXPECT_FALSE(tabs().tabsClosable());  // the last plan cannot go
+    EXPECT_EQ(window->planChooser().nameList().count(), 9);
+    const std::string builtIn = shownText();
+    EXPECT_NE(builtIn.find("冠军单双【"), std::string::npos) << builtIn;
+    const QString builtInFigures = shownFigures();
+    // 冠军单双 over three-period windows: chance alone hits 87.5 %.
+    EXPECT_TRUE(builtInFigures.contains(QStringLiteral("随机中奖率　87.5%"))) << builtInFigures.toStdString();
+    EXPECT_TRUE(builtInFigures.endsWith(QStringLiteral("过去的中奖不能预测以后的开奖。"))) << builtInFigures.toStdString();
+    EXPECT_FALSE(builtInFigures.contains(QLatin1Char('\r')));
+
+    // Chosen from the list and added: its own tab, shown, with its record.
+    window->planChooser().nameList().setCurrentIndex(4);
+    QTest::mouseClick(&window->planChooser().addButton(), Qt::LeftButton);
+    ASSERT_EQ(tabNames(), (QStringList{QStringLiteral("冠军单双"), QStringLiteral("冠亚和值大小")}));
+    EXPECT_EQ(tabs().currentIndex(), 1);
+    const std::string sums = shownText();
+    EXPECT_NE(sums.find("冠亚和值大小【"), std::string::npos) << sums;
+    EXPECT_NE(sums.find("当前计划统计：总计"), std::string::npos) << sums;
+    const QString sumsFigures = shownFigures();
+    EXPECT_TRUE(sumsFigures.contains(QStringLiteral("随机中奖率"))) << sumsFigures.toStdString();
+    EXPECT_NE(sumsFigures, builtInFigures);
+    EXPECT_TRUE(tabs().tabsClosable());
+    EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,冠亚和值大小\r\n");
+
+    // A name typed in that the catalogue refuses: told, nothing changes.
+    choose("冠军五胆");
+    QTest::keyClick(window->planChooser().nameList().lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back();
+    EXPECT_NE(dialogs.messages[0].find("“冠军五胆”不是可用的计划名称"), std::string::npos) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("前2名5*5注"), std::string::npos) << dialogs.messages[0];
+    EXPECT_EQ(tabs().count(), 2);
+    EXPECT_EQ(shownText(), sums);
+    EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,冠亚和值大小\r\n");
+
+    // 复制 copies the tab shown, and only the plan box's text: the figures
+    // below it follow the tab but are never copied.
+    clickTab(0);
+    EXPECT_EQ(shownText(), builtIn);
+    EXPECT_EQ(shownFigures(), builtInFigures);
+    QTest::mouseClick(&window->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), builtIn);
+    clickTab(1);
+    EXPECT_EQ(shownFigures(), sumsFigures);
+    QTest::mouseClick(&window->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), sums);
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(QStringLiteral("随机中奖率")));
+
+    // The built-in plan can go too; then the last one cannot.
+    QWidget* close = tabs().tabButton(0, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_EQ(tabNames(), QStringList{QStringLiteral("冠亚和值大小")});
+    EXPECT_EQ(shownText(), sums);
+    EXPECT_EQ(shownFigures(), sumsFigures);
+    EXPECT_FALSE(tabs().tabsClosable());
+    EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠亚和值大小\r\n");
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(PlanTabsTest, TheChosenPlansComeBackAfterARestart)
+{
+    openProgram();
+    choose(" 前5独胆 ");
+    QTest::mouseClick(&window->planChooser().addButton(), Qt::LeftButton);
+    choose("3号车位置");
+    QTest::mouseClick(&window->planChooser().addButton(), Qt::LeftButton);
+    QTest::mouseClick(tabs().tabButton(0, QTabBar::RightSide), Qt::LeftButton);
+    const QStringList chosen{QStringLiteral("前5独胆"), QStringLiteral("3号车位置")};
+    ASSERT_EQ(tabNames(), chosen);
+    clickTab(1);
+    const std::string cars = shownText();
+
+    closeProgram();
+    openProgram();
+    EXPECT_EQ(tabNames(), chosen);
+    EXPECT_EQ(tabs().currentIndex(), 0);
+    clickTab(1);
+    EXPECT_EQ(shownText(), cars);  // the same draws give the same record
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PlanTabsTest, ADamagedStoredListGivesTheBuiltInPlanAlone)
+{
+    velmora::testing::writeFileBytes(settingsFileIn(folder.path()),
+                                     utf8ToGbk("[Velmora]\r\n计划列表=冠亚和值大小,,前5独胆\r\n").value());
+    openProgram();
+    EXPECT_EQ(tabNames(), QStringList{QStringLiteral("冠军单双")});
+    EXPECT_NE(shownText().find("冠军单双【"), std::string::npos);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace velmora::ui
