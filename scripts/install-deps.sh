@@ -3,7 +3,7 @@
 # Safe to run again: apt-get skips what is already there.
 #   --dev  also installs the developer tools CI does not need (clang and its
 #          runtime libraries for the libFuzzer targets, nginx and wrk for the
-#          server load run, the XCB headers for the client bench's map probe)
+#          server load run)
 set -euo pipefail
 
 dev=0
@@ -40,8 +40,6 @@ if [ "$dev" -eq 1 ]; then
     clang libclang-rt-14-dev
     # the server load run (bench/server/load.sh): nginx as the yardstick, wrk as the load
     nginx wrk
-    # the client bench (bench/client/measure.sh): its probe reads window maps over XCB
-    libxcb1-dev
   )
 fi
 

@@ -33,8 +33,7 @@
 # BUILD_DIR defaults to build/release; build first with
 #   cmake --preset release && cmake --build --preset release \
 #     --target velmora velmora-server map_probe bench_web_window bench_bare_window
-# Needs Xvfb and curl (scripts/install-deps.sh; map_probe needs libxcb1-dev
-# from --dev).
+# Needs Xvfb, curl and procps (scripts/install-deps.sh).
 set -euo pipefail
 
 mode=compare
