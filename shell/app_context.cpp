@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "shell/draw_notices.h"
 #include "shell/plan_service.h"
 #include "shell/platform.h"
 #include "shell/server_access.h"
 #include "shell/threads.h"
+#include "shell/trend_controller.h"
 #include "shell/worker_thread.h"
 
 namespace velmora {
@@ -34,6 +36,9 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
     , planManager(environment.makePlanService(frontend.dialogs, drawHistory))
     , splash(frontend.splash)
     , startupSequence(*this)
+    , trend(frontend.trendView ? std::make_unique<TrendController>(*frontend.trendView, *feed, drawHistory) : nullptr)
+    , notices(frontend.noticeView ? std::make_unique<DrawNotices>(*frontend.noticeView, identity.softwareName)
+                                  : nullptr)
 {
 }
 

@@ -15,9 +15,11 @@
 
 namespace velmora {
 
+class DrawNotices;
 class MainView;
 class PlanService;
 class SplashController;
+class TrendController;
 
 // Every long-lived object of the running program. Members are created in the
 // order they are declared; nothing is read from disk or network here.
@@ -42,6 +44,10 @@ struct AppContext {
     std::vector<DrawRecord> drawHistory;  // newest first
     SplashController& splash;
     StartupSequence startupSequence;
+    // The trend view's longer history and the notices, where the front-end
+    // has them.
+    std::unique_ptr<TrendController> trend;
+    std::unique_ptr<DrawNotices> notices;
 
     int formulaPeriods = 0;
     // The plans followed, in the order of their tabs.

@@ -21,6 +21,10 @@ class ServerAccess;
 struct AppEnvironment {
     // The running program file; the updater is written beside it.
     std::filesystem::path programFile;
+    // False where the program cannot replace its own file (a system package,
+    // a folder the user cannot write to): updates then come from the package
+    // manager.
+    bool updatesItself = true;
     // The current working directory at start; the settings file lives there.
     std::filesystem::path workingDirectory;
     // The arguments the program was started with (without the program name).

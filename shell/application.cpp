@@ -8,10 +8,12 @@
 #include "shell/app_settings.h"
 #include "shell/draw_feed.h"
 #include "shell/draw_intake.h"
+#include "shell/draw_notices.h"
 #include "shell/main_view.h"
 #include "shell/plan_choice.h"
 #include "shell/plan_service.h"
 #include "shell/platform.h"
+#include "shell/record_export.h"
 #include "shell/splash_controller.h"
 #include "shell/update_handoff.h"
 
@@ -67,6 +69,9 @@ void Application::start()
     // plans with no periods at all.
     if (!validPeriods(stored)) {
         stored = kDefaultPeriods;
+    }
+    if (context.notices) {
+        context.notices->readSettings(context.settingsPath);
     }
     view.selectFormulaPeriodsIndex(int(stored) - 1);
     context.formulaPeriods = view.formulaPeriodsIndex() + 1;
@@ -172,6 +177,16 @@ bool Application::onWebNavigation(const std::string& url)
         context.frontend.urlOpener.open(url);
     }
     return false;
+}
+
+void Application::onExportHistory()
+{
+    exportHistory(*m_context);
+}
+
+void Application::onExportPlans()
+{
+    exportPlanRecords(*m_context);
 }
 
 }  // namespace velmora

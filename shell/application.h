@@ -41,6 +41,8 @@ public:
     void onAddPlan(const std::string& name) override;
     void onRemovePlan(int index) override;
     bool onWebNavigation(const std::string& url) override;
+    void onExportHistory() override;
+    void onExportPlans() override;
 
     const AppContext& context() const;
 

@@ -40,6 +40,16 @@ void BoardPlanService::rebuild(int periods)
     m_manager->rebuild(periods);
 }
 
+int BoardPlanService::planCount() const
+{
+    return m_board->planCount();
+}
+
+const Plan& BoardPlanService::plan(int index) const
+{
+    return m_board->plan(index);
+}
+
 void BoardPlanService::catchUp()
 {
     m_manager->catchUp();

@@ -26,6 +26,8 @@ public:
     void setMaxLines(int maxLines) override;
     void onNewDraw(const DrawRecord& draw) override;
     void rebuild(int periods) override;
+    int planCount() const override;
+    const Plan& plan(int index) const override;
     void catchUp() override;
     void removePlan(const std::string& planName) override;
 

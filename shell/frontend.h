@@ -10,6 +10,9 @@ class UrlOpener;
 class ProcessLauncher;
 class SystemClock;
 class UiThread;
+class TrendView;
+class NoticeView;
+class SaveDialog;
 
 // What a front-end (the Qt windows or the console) hands to the application:
 // its implementations of the seams. The front-end owns them and keeps them
@@ -24,6 +27,11 @@ struct Frontend {
     SystemClock& clock;
     // Where the draw feed's outcomes come back.
     UiThread& uiThread;
+    // Seams a front-end may lack: the trend view, the notification area and
+    // the save dialog of the exports.
+    TrendView* trendView = nullptr;
+    NoticeView* noticeView = nullptr;
+    SaveDialog* saveDialog = nullptr;
 };
 
 }  // namespace velmora

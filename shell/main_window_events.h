@@ -24,6 +24,9 @@ public:
     // The web pane is about to navigate to url; true lets it go on, false
     // cancels it.
     virtual bool onWebNavigation(const std::string& url) = 0;
+    // The export menu: the draw history, and the record of every plan.
+    virtual void onExportHistory() = 0;
+    virtual void onExportPlans() = 0;
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@ namespace velmora {
 
 class PlanBox;
 struct DrawRecord;
+struct Plan;
 
 // The plan side as the shell drives it: the plan board with its catalogue,
 // and the plan manager that shows each plan in its own plan box.
@@ -21,6 +22,10 @@ public:
     virtual void onNewDraw(const DrawRecord& draw) = 0;
     // Clears every plan and replays the stored history with the given periods.
     virtual void rebuild(int periods) = 0;
+    // The plans on the board, in board order, with their lines: how many,
+    // and the one at a 1-based index.
+    virtual int planCount() const = 0;
+    virtual const Plan& plan(int index) const = 0;
     // Replays the stored history into a plan added since, leaving the
     // others' records as they are, and shows every plan.
     virtual void catchUp() = 0;

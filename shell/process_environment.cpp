@@ -7,6 +7,7 @@
 #include "shell/board_plan_service.h"
 #include "shell/client_server_access.h"
 #include "shell/embedded_updater.h"
+#include "shell/install_location.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -39,6 +40,7 @@ AppEnvironment AppEnvironment::forThisProcess()
 {
     AppEnvironment environment;
     environment.programFile = runningProgramFile();
+    environment.updatesItself = canReplaceProgram(environment.programFile);
     std::error_code error;
     environment.workingDirectory = std::filesystem::current_path(error);
     const char* serverUrl = std::getenv("VELMORA_SERVER_URL");

@@ -5,6 +5,7 @@
 #include "shell/app_context.h"
 #include "shell/draw_feed.h"
 #include "shell/draw_intake.h"
+#include "shell/draw_notices.h"
 #include "shell/main_view.h"
 #include "shell/plan_choice.h"
 #include "shell/plan_service.h"
@@ -72,6 +73,9 @@ void StartupSequence::drawsLoaded(StartDrawsOutcome outcome)
     context.startupComplete = true;
     context.splash.close();
     view.showAndActivate();
+    if (context.notices) {
+        context.notices->started(context.latestDraw.current.period);
+    }
 }
 
 void StartupSequence::end()

@@ -60,6 +60,11 @@ bool checkForUpdate(AppContext& context, const std::string& newestVersion, const
     }
     context.splash.close();
 
+    if (!context.environment.updatesItself) {
+        context.frontend.dialogs.showMessage(identity.softwareName + "已经更新至" + newestVersion
+                                             + "\r\n此安装不能自行更新，请通过系统的软件包管理器（如 apt）更新。");
+        return true;
+    }
     std::error_code error;
     const bool haveUpdater = !context.environment.updaterBytes.empty()
         || std::filesystem::exists(context.updaterPath, error);

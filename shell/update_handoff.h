@@ -18,7 +18,8 @@ std::string updaterFileName();
 
 // Asks the user to update when the server's version is newer. True to go on
 // with the start-up; false to end the program (update refused, or the
-// updater has been started).
+// updater has been started). An installation that cannot replace itself is
+// told to update through the package manager and goes on.
 bool checkForUpdate(AppContext& context, const std::string& newestVersion, const std::string& updateAddress);
 
 // Writes the carried updater to the context's updater path (when no file is

@@ -9,6 +9,10 @@
 #include "engine/draw_record.h"
 #include "engine/trend/draw_statistics.h"
 #include "engine/trend/trend_grid.h"
+#include "shell/draw_feed.h"
+#include "shell/server_access.h"
+#include "shell/threads.h"
+#include "shell/trend_controller.h"
 
 namespace {
 
@@ -94,6 +98,79 @@ void BM_BuildFiveHundred(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildFiveHundred)->Unit(benchmark::kMicrosecond);
+
+// A server whose newest draws are the given ones; exchanges run at once.
+class StoredDraws : public ServerAccess {
+public:
+    explicit StoredDraws(std::vector<DrawRecord> newestFirst) : m_draws(std::move(newestFirst)) {}
+    bool connect(const std::string&, std::int32_t) override { return true; }
+    std::string lastError() override { return {}; }
+    AppInfo copyAppInfo() override { return {}; }
+    bool queryNewestDraw(std::vector<std::string>&) override { return false; }
+    std::string queryLatestPeriod() override { return {}; }
+    bool loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history) override
+    {
+        history.assign(m_draws.begin(), m_draws.begin() + std::min<std::ptrdiff_t>(count, std::ssize(m_draws)));
+        return true;
+    }
+    void cancelAll() override {}
+
+private:
+    std::vector<DrawRecord> m_draws;
+};
+
+class AtOnce : public JobRunner, public UiThread {
+public:
+    void submit(std::function<void()> job) override { job(); }
+    void post(std::function<void()> task) override { task(); }
+};
+
+// The view copies what it is shown, as the window does.
+class CopyingView : public TrendView {
+public:
+    void setEvents(TrendViewEvents* events) override { m_events = events; }
+    void setStatusText(const std::string& text) override { status = text; }
+    void showTrend(const DrawStatistics& statistics, const TrendGrid& grid) override
+    {
+        rows.clear();
+        for (std::size_t i = 0; i < grid.rowCount(); ++i) {
+            rows.push_back(grid.row(i));
+        }
+        benchmark::DoNotOptimize(statistics.largestCarMiss(grid.position()));
+    }
+    TrendViewEvents* m_events = nullptr;
+    std::string status;
+    std::vector<TrendRow> rows;
+};
+
+// The whole of the program's side when a draw arrives with the trend view
+// open at 500 draws: the controller's draw list, both models, the status
+// line and the rows handed to the view.
+void BM_OpenViewTakesADrawAtFiveHundred(benchmark::State& state)
+{
+    const std::vector<DrawRecord> draws = makeDraws(4096);
+    const std::vector<DrawRecord> first(draws.rend() - kViewDraws, draws.rend());
+    AtOnce atOnce;
+    std::vector<DrawRecord> history;
+    DrawFeed feed(std::make_unique<StoredDraws>(first), std::make_unique<AtOnce>(), atOnce);
+    CopyingView view;
+    TrendController controller(view, feed, history);
+    controller.onTrendDrawCountChosen(static_cast<int>(kViewDraws));
+    controller.onTrendOpened();
+    std::size_t next = kViewDraws;
+    std::int64_t period = std::stoll(first.front().period);
+    std::vector<DrawRecord> one(1);
+    for (auto _ : state) {
+        one[0] = draws[next];
+        one[0].period = std::to_string(++period);
+        next = next + 1 == draws.size() ? 0 : next + 1;
+        controller.takeDraws(one, false);
+    }
+    if (view.rows.size() != kViewDraws) {
+        state.SkipWithError("the view did not hold 500 rows");
+    }
+}
+BENCHMARK(BM_OpenViewTakesADrawAtFiveHundred)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

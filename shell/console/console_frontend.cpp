@@ -16,6 +16,7 @@
 #include "shell/app_environment.h"
 #include "shell/application.h"
 #include "shell/console/console_terminal.h"
+#include "shell/console/console_trend_view.h"
 #include "shell/console/console_views.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
@@ -217,7 +218,8 @@ int copiedPlan(const std::string& command)
     return plan;
 }
 
-void runCommand(const std::string& command, Application& application, ConsoleMainView& view, bool& quit)
+void runCommand(const std::string& command, Application& application, ConsoleMainView& view,
+                ConsoleTrendView& trend, bool& quit)
 {
     if (command == "1" || command == "2" || command == "3") {
         view.selectFormulaPeriodsIndex(command[0] - '1');
@@ -230,6 +232,8 @@ void runCommand(const std::string& command, Application& application, ConsoleMai
     } else if (const int plan = copiedPlan(command); plan >= 1 && plan <= view.planCount()) {
         view.showPlanTab(plan - 1);
         application.onCopy();
+    } else if (command == "t") {
+        trend.requestMissTable();
     } else if (command == "q") {
         quit = true;
     }
@@ -266,7 +270,8 @@ int runConsoleFrontend(const ConsoleOptions& options, AppEnvironment environment
     NativeProcessLauncher launcher;
     NativeSystemClock clock;
     ConsoleUiThread uiThread;
-    const Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock, uiThread};
+    ConsoleTrendView trend(terminal);
+    const Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock, uiThread, &trend};
 
     {
         Application application(frontend, std::move(environment));
@@ -285,7 +290,7 @@ int runConsoleFrontend(const ConsoleOptions& options, AppEnvironment environment
             if (left.count() > 0) {
                 if (input.wait(left, uiThread.wakeDescriptor())) {
                     while (auto command = input.takeLine()) {
-                        runCommand(*command, application, view, quit);
+                        runCommand(*command, application, view, trend, quit);
                     }
                 }
                 continue;

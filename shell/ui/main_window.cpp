@@ -18,6 +18,7 @@
 #include "shell/ui/picture_button.h"
 #include "shell/ui/plan_chooser.h"
 #include "shell/ui/plan_edit.h"
+#include "shell/ui/tool_row.h"
 #include "shell/ui/plan_tabs.h"
 #include "shell/ui/ui_fonts.h"
 #include "shell/ui/web_pane.h"
@@ -142,6 +143,17 @@ void MainWindow::buildLiveDraw()
     m_countdown = makeLabel("透明标签_开奖时间", layout::kCountdown, QStringLiteral("00：00：00"),
                             uiFont(FontFace::YaHei, 19, true));
     setTextColor(*m_countdown, artwork::kAccentColor);
+
+    m_tools = new ToolRow(this);
+    m_tools->setGeometry(layout::kToolRow);
+    connect(m_tools, &ToolRow::exportHistoryChosen, this, [this] {
+        if (m_events)
+            m_events->onExportHistory();
+    });
+    connect(m_tools, &ToolRow::exportPlansChosen, this, [this] {
+        if (m_events)
+            m_events->onExportPlans();
+    });
 }
 
 void MainWindow::buildPlanArea()

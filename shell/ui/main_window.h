@@ -22,6 +22,7 @@ class NumberBadge;
 class PictureButton;
 class PlanChooser;
 class PlanEdit;
+class ToolRow;
 class PlanTabs;
 class WebPane;
 
@@ -76,6 +77,7 @@ public:
     PictureButton& copyButton() { return *m_copy; }
     PictureButton& closeButton() { return *m_close; }
     PictureButton& minimiseButton() { return *m_minimise; }
+    ToolRow& toolRow() { return *m_tools; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -116,6 +118,7 @@ private:
     QLabel* m_planFigures = nullptr;
     HistoryList* m_history = nullptr;
     WebPane* m_web = nullptr;
+    ToolRow* m_tools = nullptr;
 };
 
 }  // namespace velmora::ui

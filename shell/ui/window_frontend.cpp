@@ -46,8 +46,10 @@ int runWindowFrontend(int argc, char** argv, bool verbose, AppEnvironment enviro
     options.verbose = verbose;
     options.onNoPlatform = [argc, argv] { restartOnTerminal(argc, argv); };
     return ui::runWindowed(argc, argv, options, [&](ui::WindowParts& windows) {
-        const Frontend frontend{windows.view(),      windows.splash(), windows.dialogs(), windows.clipboard(),
-                                windows.urlOpener(), launcher,         clock,             windows.uiThread()};
+        const Frontend frontend{windows.view(),         windows.splash(),       windows.dialogs(),
+                                windows.clipboard(),    windows.urlOpener(),    launcher,
+                                clock,                  windows.uiThread(),     &windows.trendView(),
+                                &windows.noticeView(),  &windows.saveDialog()};
         auto application = std::make_shared<Application>(frontend, std::move(environment));
         windows.attach(application);
         application->start();

@@ -20,6 +20,7 @@ inline constexpr QRect kFirstNumber{40, 119, 27, 28};
 inline constexpr int kNumberSpacing = 50;
 inline constexpr QRect kCountdownCaption{66, 180, 115, 16};
 inline constexpr QRect kCountdown{184, 176, 152, 24};
+inline constexpr QRect kToolRow{344, 174, 186, 28};
 
 inline constexpr QRect kPlanBox{5, 222, 530, 488};
 inline constexpr QRect kPeriodsPanel{332, 222, 186, 32};

@@ -7,9 +7,14 @@
 
 #include "shell/main_window_events.h"
 #include "shell/ui/desktop_adapters.h"
+#include "shell/ui/file_save_dialog.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/main_window_view.h"
+#include "shell/ui/notice_tray.h"
 #include "shell/ui/splash_window_controller.h"
+#include "shell/ui/tool_row.h"
+#include "shell/ui/trend_window.h"
+#include "shell/ui/trend_window_view.h"
 #include "shell/ui/web_engine_setup.h"
 
 namespace velmora::ui {
@@ -20,7 +25,30 @@ class WindowSet : public WindowParts {
 public:
     // Closing the splash by hand leaves the event loop: the program ends
     // whatever the start-up is waiting for.
-    WindowSet() : m_window(new MainWindow()), m_view(m_window), m_splash([] { QCoreApplication::exit(0); }) {}
+    WindowSet()
+        : m_window(new MainWindow())
+        , m_view(m_window)
+        , m_splash([] { QCoreApplication::exit(0); })
+        , m_trendWindow(new TrendWindow(m_window))
+        , m_trendView(m_trendWindow)
+        , m_notices(m_window)
+        , m_saveDialog(m_window)
+    {
+        QObject::connect(&m_window->toolRow(), &ToolRow::trendClicked, m_trendWindow, &TrendWindow::openWindow);
+        QObject::connect(&m_window->toolRow(), &ToolRow::noticesClicked, &m_notices, &NoticeTray::openSettingsPanel);
+        QObject::connect(&m_notices, &NoticeTray::trendRequested, m_trendWindow, &TrendWindow::openWindow);
+        QObject::connect(&m_notices, &NoticeTray::showWindowRequested, m_window, [window = m_window] {
+            if (!window)
+                return;
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        });
+        QObject::connect(&m_notices, &NoticeTray::quitRequested, m_window, [window = m_window] {
+            if (window)
+                window->close();
+        });
+    }
 
     ~WindowSet() override
     {
@@ -38,6 +66,9 @@ public:
     Clipboard& clipboard() override { return m_clipboard; }
     UrlOpener& urlOpener() override { return m_urlOpener; }
     UiThread& uiThread() override { return m_uiThread; }
+    TrendView& trendView() override { return m_trendView; }
+    NoticeView& noticeView() override { return m_notices; }
+    SaveDialog& saveDialog() override { return m_saveDialog; }
 
     void attach(std::shared_ptr<MainWindowEvents> events) override
     {
@@ -56,6 +87,11 @@ private:
     MessageBoxDialogs m_dialogs;
     SystemClipboard m_clipboard;
     DesktopUrlOpener m_urlOpener;
+    // A window of its own that goes with the main window.
+    QPointer<TrendWindow> m_trendWindow;
+    TrendWindowView m_trendView;
+    NoticeTray m_notices;
+    FileSaveDialog m_saveDialog;
     std::shared_ptr<MainWindowEvents> m_events;
 };
 

@@ -7,7 +7,10 @@ namespace velmora {
 class Clipboard;
 class MainView;
 class MainWindowEvents;
+class NoticeView;
+class SaveDialog;
 class SplashController;
+class TrendView;
 class UiThread;
 class UrlOpener;
 class UserDialogs;
@@ -26,6 +29,10 @@ public:
     virtual Clipboard& clipboard() = 0;
     virtual UrlOpener& urlOpener() = 0;
     virtual UiThread& uiThread() = 0;
+    // The trend window, the notification-area icon and the save dialog.
+    virtual TrendView& trendView() = 0;
+    virtual NoticeView& noticeView() = 0;
+    virtual SaveDialog& saveDialog() = 0;
     // Routes the main window's events to `events`, which is kept alive until
     // the event loop has ended and is released before the windows go.
     virtual void attach(std::shared_ptr<MainWindowEvents> events) = 0;
@@ -51,7 +58,8 @@ struct WindowedOptions {
 //
 //   return velmora::ui::runWindowed(argc, argv, options, [&](velmora::ui::WindowParts& w) {
 //       auto app = std::make_shared<Application>(Frontend{w.view(), w.splash(), w.dialogs(), w.clipboard(),
-//                                                         w.urlOpener(), launcher, clock, w.uiThread()});
+//                                                         w.urlOpener(), launcher, clock, w.uiThread(),
+//                                                         &w.trendView(), &w.noticeView(), &w.saveDialog()});
 //       w.attach(app);
 //       app->start();
 //   });

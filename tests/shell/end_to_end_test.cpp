@@ -383,6 +383,30 @@ TEST(EndToEnd, WithoutADisplayTheProgramRunsOnTheTerminal)
     server.stop();
 }
 
+TEST(EndToEnd, TheKeyTPrintsTheChampionsMissTableOverTheNewest200Draws)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers());
+    Process velmora({VELMORA_PROGRAM, "--console"}, folder.path(), folder.path() / "velmora.log",
+                    {"VELMORA_SERVER_URL=" + server.url()});
+    // The list of keys comes once the start-up is complete.
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+        return text.find("t 冠军遗漏统计") != std::string::npos;
+    })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+
+    velmora.write("t\n");
+    EXPECT_TRUE(velmora.readUntil(Clock::now() + 20s, [](const std::string& text) {
+        return text.find("当前遗漏最大") != std::string::npos;
+    })) << velmora.text();
+    EXPECT_NE(velmora.text().find("正在获取最近200期开奖……\n"), std::string::npos) << velmora.text();
+    EXPECT_NE(velmora.text().find("\n冠军  共200期  "), std::string::npos) << velmora.text();
+    EXPECT_NE(velmora.text().find("\n号码  出现次数  当前遗漏   最大遗漏\n"), std::string::npos);
+    velmora.write("q\n");
+    EXPECT_EQ(velmora.wait(10s), 0);
+    server.stop();
+}
+
 TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
 {
     TempDir folder;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/plan.h"
 #include "board/plan_box.h"
 #include "engine/draw_record.h"
 #include "shell/plan_service.h"
@@ -59,7 +60,12 @@ public:
         }
     }
 
+    int planCount() const override { return static_cast<int>(plans.size()); }
+    const Plan& plan(int index) const override { return plans.at(static_cast<std::size_t>(index - 1)); }
+
     std::vector<std::pair<std::string, PlanBox*>> boxes;  // plan name and box, in binding order
+    // What planCount and plan give.
+    std::vector<Plan> plans;
     bool addResult = true;
     std::vector<std::string> appliedDraws;
     std::vector<int> rebuilds;
@@ -80,6 +86,8 @@ public:
     void setMaxLines(int maxLines) override { m_target.setMaxLines(maxLines); }
     void onNewDraw(const DrawRecord& draw) override { m_target.onNewDraw(draw); }
     void rebuild(int periods) override { m_target.rebuild(periods); }
+    int planCount() const override { return m_target.planCount(); }
+    const Plan& plan(int index) const override { return m_target.plan(index); }
     void catchUp() override { m_target.catchUp(); }
     void removePlan(const std::string& planName) override { m_target.removePlan(planName); }
 

@@ -157,5 +157,25 @@ TEST_F(UpdateTest, AnUpdaterThatCouldNotBeDeletedIsStartedAsItIs)
     EXPECT_EQ(launcher.starts.size(), 1u);
 }
 
+TEST_F(UpdateTest, AnInstallationThatCannotReplaceItselfIsSentToThePackageManagerAndGoesOn)
+{
+    offer("1.2");
+    AppEnvironment packaged = environment();
+    packaged.updatesItself = false;
+    Application program(frontend, std::move(packaged));
+
+    program.start();
+    uiThread.runPending();
+
+    EXPECT_THAT(dialogs.confirmations, IsEmpty());
+    EXPECT_THAT(dialogs.messages,
+                ElementsAre("Velmora已经更新至1.2\r\n此安装不能自行更新，请通过系统的软件包管理器（如 apt）更新。"));
+    EXPECT_THAT(launcher.starts, IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(updaterFile()));
+    EXPECT_TRUE(view.shown);
+    EXPECT_FALSE(view.destroyed);
+    EXPECT_THAT(server.recentDrawCounts, ElementsAre(50));
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -53,6 +53,8 @@ public:
             copyAction();
     }
     void onClearPlans() override { ++clearPlans; }
+    void onExportHistory() override { ++historyExports; }
+    void onExportPlans() override { ++planExports; }
     void onAddPlan(const std::string& name) override { addedPlans.push_back(name); }
     void onRemovePlan(int index) override { removedTabs.push_back(index); }
     bool onWebNavigation(const std::string& url) override
@@ -65,6 +67,8 @@ public:
     int periodsSwitches = 0;
     int copies = 0;
     int clearPlans = 0;
+    int historyExports = 0;
+    int planExports = 0;
     std::vector<std::string> navigations;
     std::vector<std::string> addedPlans;
     std::vector<int> removedTabs;

@@ -1,8 +1,9 @@
 // velmora-ui-demo [--pictures DIR] [--plan NAME]...: the program with its
 // windows over a made-up server inside the process. With --pictures it saves
-// splash.png and main-window-preview.png into DIR and ends; --plan chooses the
-// plans as the program's own option does.
+// splash.png, main-window-preview.png and trend-view.png into DIR and ends;
+// --plan chooses the plans as the program's own option does.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -59,8 +60,10 @@ int main(int argc, char** argv)
         environment.makeServerAccess = [advert] {
             return std::make_unique<velmora::ui::DemoServer>(advert, std::chrono::milliseconds(1400));
         };
-        const velmora::Frontend frontend{parts.view(),      parts.splash(), parts.dialogs(), parts.clipboard(),
-                                         parts.urlOpener(), launcher,       clock,           parts.uiThread()};
+        const velmora::Frontend frontend{parts.view(),        parts.splash(),     parts.dialogs(),
+                                         parts.clipboard(),   parts.urlOpener(),  launcher,
+                                         clock,               parts.uiThread(),   &parts.trendView(),
+                                         &parts.noticeView(), &parts.saveDialog()};
         auto application = std::make_shared<velmora::Application>(frontend, std::move(environment));
         parts.attach(application);
         application->start();
@@ -70,6 +73,14 @@ int main(int argc, char** argv)
             });
             QTimer::singleShot(5000, qApp, [directory = *pictures] {
                 savePicture(directory, "主窗口", QStringLiteral("main-window-preview.png"));
+                // The trend view as its button opens it.
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* button = widget->findChild<QAbstractButton*>(QStringLiteral("超级按钮_走势图")))
+                        button->click();
+                }
+            });
+            QTimer::singleShot(7000, qApp, [directory = *pictures] {
+                savePicture(directory, "走势窗口", QStringLiteral("trend-view.png"));
                 QCoreApplication::exit(0);
             });
         }

@@ -18,6 +18,9 @@ namespace {
 constexpr std::int64_t kIntervalSeconds = 75;
 constexpr std::int64_t kFirstPeriod = 733321;
 constexpr std::int64_t kHistoryDraws = 60;
+// Draws the server keeps before the first one of its history, for longer
+// queries such as the trend view's.
+constexpr std::int64_t kOlderDraws = 540;
 constexpr std::int64_t kFirstWaitSeconds = 207;
 
 std::int64_t nowSeconds()
@@ -102,7 +105,7 @@ bool DemoServer::loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord
 {
     history.clear();
     const std::int64_t newest = latestPeriod();
-    for (std::int64_t period = newest; period > newest - count && period >= kFirstPeriod; --period) {
+    for (std::int64_t period = newest; period > newest - count && period >= kFirstPeriod - kOlderDraws; --period) {
         history.push_back(draw(period));
     }
     return true;

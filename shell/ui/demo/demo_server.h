@@ -10,8 +10,8 @@
 namespace velmora::ui {
 
 // A made-up application server inside the process: a draw every 75 seconds,
-// the next one a little over three minutes after the start, and the draws
-// before it as history. The same period always has the same numbers. The
+// the next one a little over three minutes after the start, and the 600
+// draws before it as history. The same period always has the same numbers. The
 // first answer can be held back for a while, so the splash stays up long
 // enough to be seen.
 class DemoServer : public ServerAccess {

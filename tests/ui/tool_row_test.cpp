@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "shell/ui/main_window.h"
+#include "shell/ui/picture_button.h"
+#include "shell/ui/tool_row.h"
+#include "ui_test_support.h"
+
+namespace velmora::ui {
+namespace {
+
+class ToolRowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = new MainWindow();
+        window->setEvents(&events);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override { delete window.data(); }
+
+    testing::RecordingWindowEvents events;
+    QPointer<MainWindow> window;
+};
+
+TEST_F(ToolRowTest, SitsBesideTheCountdownInsideTheLiveDrawCard)
+{
+    ToolRow& row = window->toolRow();
+    EXPECT_EQ(row.geometry(), QRect(344, 174, 186, 28));
+    for (PictureButton* button : {&row.trendButton(), &row.exportButton(), &row.noticesButton()}) {
+        EXPECT_TRUE(row.rect().contains(button->geometry())) << button->objectName().toStdString();
+        EXPECT_TRUE(button->isVisible());
+    }
+}
+
+TEST_F(ToolRowTest, ButtonsAndTheExportMenuReachTheirReceivers)
+{
+    ToolRow& row = window->toolRow();
+    QSignalSpy trend(&row, &ToolRow::trendClicked);
+    QSignalSpy notices(&row, &ToolRow::noticesClicked);
+    QTest::mouseClick(&row.trendButton(), Qt::LeftButton);
+    QTest::mouseClick(&row.noticesButton(), Qt::LeftButton);
+    EXPECT_EQ(trend.count(), 1);
+    EXPECT_EQ(notices.count(), 1);
+
+    QTest::mouseClick(&row.exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(testing::waitUntil([&] { return row.exportMenu().isVisible(); }));
+    row.exportMenu().close();
+    row.exportHistoryAction().trigger();
+    row.exportPlansAction().trigger();
+    row.exportPlansAction().trigger();
+    EXPECT_EQ(events.historyExports, 1);
+    EXPECT_EQ(events.planExports, 2);
+}
+
+}  // namespace
+}  // namespace velmora::ui
