@@ -7,6 +7,8 @@
 namespace velmora::drawserver {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr std::size_t kLimit = 16 * 1024;
 const std::string kPlain = "GET /newphase HTTP/1.1\r\nHost: 127.0.0.1:19200\r\n\r\n";
 
@@ -66,7 +68,7 @@ TEST(PlainRequestTest, LeavesEverythingElseToTheParser)
         "GET /newphase HTTP/1.1\r\nHost: a\r\nX-Del: a\x7f\r\n\r\n",
         "GET /newphase HTTP/1.1\r\nHost: a\r\nX-Lf: a\nb\r\n\r\n",
         "GET /newphase HTTP/1.1\nHost: a\n\n",
-        std::string("GET /newphase HTTP/1.1\r\nHost: a\r\nX-Nul: a\0b\r\n\r\n", 50),
+        "GET /newphase HTTP/1.1\r\nHost: a\r\nX-Nul: a\0b\r\n\r\n"s,
     };
     for (const std::string& other : others) {
         EXPECT_EQ(plainLatestPeriodRequest(other, kLimit), 0u) << other;
