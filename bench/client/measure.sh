@@ -27,8 +27,8 @@
 #   bench/client/measure.sh --day [MINUTES] [BUILD_DIR]
 #       Memory over a day of draws: velmora-server --interval 1 for MINUTES
 #       (default 30), velmora's memory sampled every SAMPLE seconds (30);
-#       prints the samples and the growth after the first WARM minutes
-#       (default 5, at most a third of the run).
+#       prints the samples and the growth after the first 5 minutes (a
+#       third of the run when it is shorter than 15 minutes).
 #
 # BUILD_DIR defaults to build/release; build first with
 #   cmake --preset release && cmake --build --preset release \
@@ -47,7 +47,8 @@ if [ "${1:-}" = --day ]; then
   fi
 fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build/release}" && pwd)
+build=${1:-$root/build/release}
+[ ! -d "$build" ] || build=$(cd "$build" && pwd)  # the programs start in folders of their own
 rounds=${ROUNDS:-3}
 settle=${SETTLE:-10}
 idle=${IDLE:-60}
