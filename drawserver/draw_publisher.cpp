@@ -163,12 +163,18 @@ void DrawPublisher::rebuildSnapshot()
     auto snapshot = makeDrawSnapshot(m_newest, std::move(next), m_nextAt);
     const std::lock_guard lock(m_mutex);
     m_snapshot = std::move(snapshot);
+    m_generation.fetch_add(1, std::memory_order_release);
 }
 
 std::shared_ptr<const DrawSnapshot> DrawPublisher::snapshot() const
 {
     const std::lock_guard lock(m_mutex);
     return m_snapshot;
+}
+
+std::uint64_t DrawPublisher::generation() const
+{
+    return m_generation.load(std::memory_order_acquire);
 }
 
 }  // namespace velmora::drawserver

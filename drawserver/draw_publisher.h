@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,7 @@ public:
     bool publishDue();
 
     std::shared_ptr<const DrawSnapshot> snapshot() const override;
+    std::uint64_t generation() const override;
 
 private:
     bool seedEmptyStore(std::string& error);
@@ -57,6 +59,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::shared_ptr<const DrawSnapshot> m_snapshot;
+    // Counted up after each new snapshot is in place.
+    std::atomic<std::uint64_t> m_generation{0};
 };
 
 }  // namespace velmora::drawserver

@@ -43,6 +43,9 @@ class SnapshotSource {
 public:
     virtual ~SnapshotSource() = default;
     virtual std::shared_ptr<const DrawSnapshot> snapshot() const = 0;
+    // A number that changes whenever snapshot() starts giving another
+    // snapshot, cheap to read on every request; 0 when the source cannot tell.
+    virtual std::uint64_t generation() const { return 0; }
 };
 
 }  // namespace velmora::drawserver

@@ -16,6 +16,7 @@
 
 #include "drawserver/draw_snapshot.h"
 #include "drawserver/log_sink.h"
+#include "drawserver/plain_request.h"
 #include "drawserver/request_handler.h"
 #include "drawserver/update_file.h"
 #include "server/protocol.h"
@@ -120,19 +121,33 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The latest-period reply, serialised once per snapshot on each thread: it is
-// by far the most frequent request.
-std::shared_ptr<const std::string> latestPeriodResponse(const std::shared_ptr<const DrawSnapshot>& snapshot)
+// What the first read of a request asks for: a plain request is far smaller.
+constexpr std::size_t kFirstReadBytes = 4096;
+
+// The latest-period reply, serialised once per published draw on each thread:
+// it is by far the most frequent request. While the draws' generation stays
+// the same, a request takes neither the publisher's lock nor a reference to
+// the snapshot that every thread shares.
+std::shared_ptr<const std::string> latestPeriodResponse(const SnapshotSource& draws)
 {
+    static thread_local std::uint64_t cachedGeneration = 0;
     static thread_local std::shared_ptr<const DrawSnapshot> cachedFor;
     static thread_local std::shared_ptr<const std::string> cached;
+    const std::uint64_t generation = draws.generation();
+    if (generation != 0 && generation == cachedGeneration) {
+        return cached;
+    }
+    std::shared_ptr<const DrawSnapshot> snapshot = draws.snapshot();
     if (cachedFor != snapshot) {
         cached = std::make_shared<const std::string>(
             "HTTP/1.1 200 OK\r\nServer: " + std::string(kServerName)
             + "\r\nContent-Type: text/plain; charset=utf-8\r\nCache-Control: no-cache\r\nContent-Length: "
             + std::to_string(snapshot->latestPeriod.size()) + "\r\n\r\n" + snapshot->latestPeriod);
-        cachedFor = snapshot;
+        cachedFor = std::move(snapshot);
     }
+    // A snapshot published in between is at least as new as this generation;
+    // the next request then builds again.
+    cachedGeneration = generation;
     return cached;
 }
 
@@ -218,6 +233,41 @@ private:
     void readRequest()
     {
         enter(Phase::Reading);
+        m_parser.reset();
+        if (m_buffer.size() > 0) {
+            return parseBuffered();
+        }
+        m_socket.async_read_some(m_buffer.prepare(kFirstReadBytes),
+                                 beast::bind_front_handler(&Session::onFirstBytes, shared_from_this()));
+    }
+
+    // The first bytes of a request. A request for the latest period in its
+    // plain form is answered from them; anything else goes to the parser,
+    // which reads on as it needs.
+    void onFirstBytes(beast::error_code ec, std::size_t bytes)
+    {
+        if (m_phase == Phase::Closed) {
+            return;
+        }
+        if (ec == net::error::eof) {
+            return lingerClose();
+        }
+        if (ec) {
+            return close();
+        }
+        m_buffer.commit(bytes);
+        parseBuffered();
+    }
+
+    void parseBuffered()
+    {
+        const auto data = m_buffer.data();
+        const std::size_t used =
+            plainLatestPeriodRequest({static_cast<const char*>(data.data()), data.size()}, kHeaderLimit);
+        if (used > 0) {
+            m_buffer.consume(used);
+            return sendBytes(latestPeriodResponse(m_server.draws));
+        }
         m_parser.emplace();
         m_parser->body_limit(protocol::kMaxBodyBytes);
         m_parser->header_limit(kHeaderLimit);
@@ -272,7 +322,7 @@ private:
         const bool head = method == http::verb::head;
 
         if (method == http::verb::get && path == kLatestPeriodPath && keepAlive && request.version() == 11) {
-            return sendBytes(latestPeriodResponse(m_server.draws.snapshot()));
+            return sendBytes(latestPeriodResponse(m_server.draws));
         }
         if (method == http::verb::post) {
             if (path != kCallPath && path != "/appinit.php") {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <regex>
+#include <vector>
 
 #include "base/bundled_test_key.h"
 #include "base/ed25519_key.h"
@@ -402,6 +403,37 @@ TEST_F(DrawServerTest, ServesTheLatestPeriodAndTheWebPage)
     HttpResult root = http.request("GET", urlOf("/"));
     EXPECT_EQ(root.status, 302);
     EXPECT_EQ(root.headers["location"], "/advert");
+}
+
+TEST_F(DrawServerTest, AnswersLatestPeriodRequestsSentTogetherOrInPieces)
+{
+    const std::string plain = "GET /newphase HTTP/1.1\r\nHost: a\r\n\r\n";
+    const std::string closing = "GET /newphase HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+    const struct {
+        std::vector<std::string> sends;
+        std::size_t replies;
+    } cases[] = {
+        {{plain + plain + plain + closing}, 4},
+        {{plain.substr(0, 20), plain.substr(20) + closing}, 2},
+        {{plain + "GET /new", closing.substr(8)}, 2},
+        {{plain + "GET /newphase HTTP/1.1\r\nHost: a\r\nX-Odd: \x01\r\n\r\n"}, 1},
+    };
+    for (const auto& c : cases) {
+        RawSocket socket(server->port());
+        for (const std::string& part : c.sends) {
+            ASSERT_TRUE(socket.send(part));
+        }
+        bool closed = false;
+        const std::string replies = socket.readUntilClosed(std::chrono::milliseconds(3000), &closed);
+        EXPECT_TRUE(closed) << c.sends.front();
+        std::size_t periods = 0;
+        for (std::size_t at = replies.find("HTTP/1.1 200 OK"); at != std::string::npos;
+             at = replies.find("HTTP/1.1 200 OK", at + 1)) {
+            EXPECT_EQ(replies.substr(replies.find("\r\n\r\n", at) + 4, 6), "100200");
+            ++periods;
+        }
+        EXPECT_EQ(periods, c.replies) << replies;
+    }
 }
 
 TEST_F(DrawServerTest, UnknownPathsAndMethodsAreRefusedAndLogged)
