@@ -100,14 +100,18 @@ li:first-child{border-top:0}
 </style>
 <script>
 (function () {
+  // The countdown text changes once a second: the page wakes then, writes
+  // only a changed text, and sleeps while it cannot be seen.
   function pad(n) { return (n < 10 ? "0" : "") + n; }
+  var shown = null;
   function tick() {
     var el = document.getElementById("count");
     if (!el) return;
     var left = Math.floor(Number(document.body.getAttribute("data-next")) - Date.now() / 1000);
-    el.textContent = left >= 0 ? pad(Math.floor(left / 60)) + "\uFF1A" + pad(left % 60) : "\u6B63\u5728\u5F00\u5956\u2026\u2026";
+    var text = left >= 0 ? pad(Math.floor(left / 60)) + "\uFF1A" + pad(left % 60) : "\u6B63\u5728\u5F00\u5956\u2026\u2026";
+    if (text !== shown || el.textContent !== text) { el.textContent = text; shown = text; }
   }
-  var busy = false, lastPoll = Date.now();
+  var busy = false, lastPoll = Date.now(), timer = 0;
   function refresh() {
     busy = true;
     fetch("/newphase", {cache: "no-store"}).then(function (r) { return r.text(); }).then(function (period) {
@@ -117,17 +121,24 @@ li:first-child{border-top:0}
         document.body.innerHTML = doc.body.innerHTML;
         document.body.setAttribute("data-period", doc.body.getAttribute("data-period"));
         document.body.setAttribute("data-next", doc.body.getAttribute("data-next"));
+        shown = null;
         tick();
       });
     }).catch(function () {}).then(function () { busy = false; });
   }
-  setInterval(function () {
+  function second() {
+    timer = 0;
+    if (document.hidden) return;
     tick();
     var now = Date.now();
     var due = Number(document.body.getAttribute("data-next")) * 1000 <= now;
     if (!busy && now - lastPoll >= (due ? 5000 : 60000)) { lastPoll = now; refresh(); }
-  }, 500);
-  document.addEventListener("DOMContentLoaded", tick);
+    timer = setTimeout(second, 1000 - now % 1000 + 5);
+  }
+  document.addEventListener("visibilitychange", function () {
+    if (!document.hidden && !timer) second();
+  });
+  document.addEventListener("DOMContentLoaded", second);
 })();
 </script>
 </head>

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/main_window_events.h"
 #include "shell/ui/artwork.h"
@@ -29,6 +30,8 @@ namespace velmora::ui {
 namespace {
 
 constexpr int kCountdownIntervalMs = 100;
+// While the window cannot be seen the ticks only notice that a poll is due.
+constexpr int kUnseenCountdownIntervalMs = 1000;
 // Heading texts start after the accent bar drawn in the background.
 constexpr int kHeadingIndent = 11;
 
@@ -50,7 +53,6 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     setWindowIcon(artwork::applicationIcon());
     setFont(uiFont(FontFace::YaHei, 12));
     setTextColor(*this, artwork::kInkColor);
-    m_background = artwork::mainWindowBackground();
 
     m_countdownTimer.setObjectName(QStringLiteral("时钟_剩余开奖时间"));
     m_countdownTimer.setTimerType(Qt::PreciseTimer);
@@ -65,12 +67,8 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     buildPlanChoice();
     buildHistoryArea();
 
-    m_web = new WebPane(this);
-    m_web->setObjectName(QStringLiteral("超文本浏览框1"));
-    m_web->setGeometry(layout::kWebPane);
-    m_web->guard().setReporter(
+    m_webGuard.setReporter(
         [this](const std::string& url) { return m_events ? m_events->onWebNavigation(url) : true; });
-
     m_copyTip = new BalloonTip(this);
     m_copyTip->setObjectName(QStringLiteral("气球提示框1"));
 
@@ -286,9 +284,41 @@ void MainWindow::clearHistoryRows()
 void MainWindow::setCountdownRunning(bool running)
 {
     if (running)
-        m_countdownTimer.start(kCountdownIntervalMs);
+        m_countdownTimer.start(countdownInterval());
     else
         m_countdownTimer.stop();
+}
+
+int MainWindow::countdownInterval() const
+{
+    return isVisible() && !isMinimized() ? kCountdownIntervalMs : kUnseenCountdownIntervalMs;
+}
+
+void MainWindow::keepCountdownPace(bool seen)
+{
+    const int interval = seen ? kCountdownIntervalMs : kUnseenCountdownIntervalMs;
+    if (m_countdownTimer.isActive() && m_countdownTimer.interval() != interval)
+        m_countdownTimer.start(interval);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        keepCountdownPace(isVisible() && !isMinimized());
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    keepCountdownPace(!isMinimized());
+    QWidget::showEvent(event);
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    // Also the spontaneous hide of a minimised window.
+    keepCountdownPace(false);
+    QWidget::hideEvent(event);
 }
 
 QString MainWindow::formulaPeriodsText() const
@@ -313,9 +343,30 @@ void MainWindow::setPeriodsPanelColor(const QColor& color)
     m_periodsPanel->setPalette(palette);
 }
 
+WebPane& MainWindow::webPane()
+{
+    if (!m_web) {
+        m_web = new WebPane(m_webGuard, this);
+        m_web->setObjectName(QStringLiteral("超文本浏览框1"));
+        m_web->setGeometry(layout::kWebPane);
+        m_web->show();
+        // Approved when it was asked for; the engine's confirmation of this
+        // load goes through unasked.
+        if (!m_pendingPage.isEmpty())
+            m_web->load(std::exchange(m_pendingPage, QUrl()));
+    }
+    return *m_web;
+}
+
 void MainWindow::openWebPage(const std::string& address)
 {
-    m_web->openPage(address);
+    if (m_web) {
+        m_web->openPage(address);
+        return;
+    }
+    const QUrl url = webPaneUrl(address);
+    if (!url.isEmpty() && m_webGuard.approveLoad(url))
+        m_pendingPage = url;
 }
 
 QPoint MainWindow::copyTipPoint() const
@@ -332,8 +383,17 @@ void MainWindow::showCopyTip(const QString& text)
 
 void MainWindow::paintEvent(QPaintEvent*)
 {
+    // Drawn when first needed, so nothing of it delays the splash.
+    if (m_background.isNull())
+        m_background = artwork::mainWindowBackground();
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);
+    // Starting the web engine takes longer than the rest of the window: it
+    // comes once the first frame of the window is on the screen.
+    if (!m_web && !m_webPaneQueued) {
+        m_webPaneQueued = true;
+        QTimer::singleShot(0, this, [this] { webPane(); });
+    }
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event)

@@ -3,9 +3,13 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
+#include <string>
+
+#include "shell/ui/navigation_guard.h"
 
 class QComboBox;
 class QLabel;
@@ -63,7 +67,8 @@ public:
     PlanTabs& planTabs() { return *m_planTabs; }
     QLabel& planFigures() { return *m_planFigures; }
     HistoryList& historyList() { return *m_history; }
-    WebPane& webPane() { return *m_web; }
+    // The web pane, made here when the first paint has not made it yet.
+    WebPane& webPane();
     BalloonTip& copyTip() { return *m_copyTip; }
     QTimer& countdownTimer() { return m_countdownTimer; }
     QLabel& periodLabel() { return *m_periodLabel; }
@@ -81,11 +86,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The countdown ticks every 100 ms while the window can be seen, every
+    // second while it is hidden or minimised.
+    int countdownInterval() const;
+    void keepCountdownPace(bool seen);
     void buildTopBar();
     void buildLiveDraw();
     void buildPlanArea();
@@ -117,7 +129,11 @@ private:
     PlanTabs* m_planTabs = nullptr;
     QLabel* m_planFigures = nullptr;
     HistoryList* m_history = nullptr;
+    NavigationGuard m_webGuard;
     WebPane* m_web = nullptr;
+    bool m_webPaneQueued = false;
+    // The page approved before the pane was made.
+    QUrl m_pendingPage;
     ToolRow* m_tools = nullptr;
 };
 

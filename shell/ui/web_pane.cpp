@@ -44,18 +44,19 @@ private:
     NavigationGuard& m_guard;
 };
 
-QUrl addressUrl(const std::string& address)
+}  // namespace
+
+QUrl webPaneUrl(const std::string& address)
 {
     const QString text = QString::fromStdString(address).trimmed();
     const QUrl url(text, QUrl::TolerantMode);
     if (url.isValid() && !url.scheme().isEmpty())
         return url;
-    return QUrl::fromUserInput(text);
+    const QUrl guessed = QUrl::fromUserInput(text);
+    return guessed.isValid() ? guessed : QUrl();
 }
 
-}  // namespace
-
-WebPane::WebPane(QWidget* parent) : QWebEngineView(parent)
+WebPane::WebPane(NavigationGuard& guard, QWidget* parent) : QWebEngineView(parent), m_guard(guard)
 {
     auto* page = new GuardedPage(m_guard, this);
     page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
@@ -76,8 +77,8 @@ WebPane::WebPane(QWidget* parent) : QWebEngineView(parent)
 
 void WebPane::openPage(const std::string& address)
 {
-    const QUrl url = addressUrl(address);
-    if (url.isEmpty() || !url.isValid())
+    const QUrl url = webPaneUrl(address);
+    if (url.isEmpty())
         return;
     if (m_guard.approveLoad(url))
         load(url);

@@ -67,6 +67,9 @@ TEST_F(MainWindowTest, ControlsSitWhereTheDesignPutsThem)
     };
     EXPECT_EQ(window->size(), QSize(1049, 782));
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    // The web pane comes after the window's first paint.
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return window->findChild<QWidget*>(QStringLiteral("超文本浏览框1")) != nullptr; }));
     for (const Control& control : controls) {
         const auto* widget = window->findChild<QWidget*>(QString::fromUtf8(control.name));
         ASSERT_NE(widget, nullptr) << control.name;
@@ -133,6 +136,28 @@ TEST_F(MainWindowTest, CountdownTimerTicksOnlyWhileRunning)
     const int ticks = events.ticks;
     testing::waitUntil([] { return false; }, 350);
     EXPECT_EQ(events.ticks, ticks);
+}
+
+TEST_F(MainWindowTest, CountdownSlowsWhileTheWindowCannotBeSeenAndKeepsTicking)
+{
+    view->setCountdownRunning(true);
+    window->showMinimized();
+    ASSERT_TRUE(testing::waitUntil([&] { return window->countdownTimer().interval() == 1000; }));
+    EXPECT_TRUE(window->countdownTimer().isActive());
+    // Ticks still come: a poll may fall due while the window is minimised.
+    const int ticks = events.ticks;
+    EXPECT_TRUE(testing::waitUntil([&] { return events.ticks > ticks; }, 3000));
+
+    window->showNormal();
+    EXPECT_TRUE(testing::waitUntil([&] { return window->countdownTimer().interval() == 100; }));
+    window->hide();
+    EXPECT_EQ(window->countdownTimer().interval(), 1000);
+    window->show();
+    EXPECT_EQ(window->countdownTimer().interval(), 100);
+
+    view->setCountdownRunning(false);
+    window->hide();
+    EXPECT_FALSE(window->countdownTimer().isActive());
 }
 
 TEST_F(MainWindowTest, HistoryShowsTheNewestRowOnTop)

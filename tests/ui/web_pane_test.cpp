@@ -91,6 +91,21 @@ TEST_F(WebPaneTest, OwnPageLoadsEvenWhenTheEngineConfirmsItAfterStartUp)
     EXPECT_EQ(events.navigations.size(), 1u);
 }
 
+TEST_F(WebPaneTest, APageOpenedBeforeThePaneIsMadeLoadsInItOnceTheWindowIsShown)
+{
+    testing::RecordingWindowEvents earlyEvents;
+    MainWindow early;
+    early.setEvents(&earlyEvents);
+    early.openWebPage(advert.toString().toStdString());
+    EXPECT_EQ(early.findChild<WebPane*>(), nullptr);
+    // Start-up ends before the window is first painted and the pane made.
+    earlyEvents.startupComplete = true;
+    early.show();
+    ASSERT_TRUE(testing::waitUntil([&] { return early.findChild<WebPane*>() != nullptr; }));
+    EXPECT_TRUE(testing::waitUntil([&] { return early.webPane().page()->url() == advert; }, 20000));
+    EXPECT_EQ(earlyEvents.navigations.size(), 1u);
+}
+
 TEST_F(WebPaneTest, AfterStartUpNavigationsAreReportedAndCancelled)
 {
     openAdvert();
