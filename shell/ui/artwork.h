@@ -1,17 +1,29 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
 
+#include <map>
+
+#include "shell/ui/palette.h"
+
 class QFont;
 class QPainter;
 
-// The pictures of the windows, drawn in code so they stay sharp at any
-// scale: backgrounds, picture buttons, car badges and the racing cars.
+// The pictures of the windows: SVG resources with the palette's colours
+// substituted, each rendered once at the size it is shown and kept, and the
+// car badges, whose number text is fitted to the badge in code.
 namespace velmora::ui::artwork {
+
+using palette::kAccentColor;
+using palette::kBorderColor;
+using palette::kInkColor;
+using palette::kMutedInkColor;
+using palette::kScoreboardInk;
 
 // Customary colour of car 1 to 10; a neutral grey for anything else.
 QColor carColor(int car);
@@ -36,11 +48,10 @@ enum class ButtonState { Normal, Hover, Pressed, Disabled };
 
 void paintButton(QPainter& painter, const QRectF& rect, ButtonLook look, ButtonState state);
 
-// Colours shared by the widgets that sit on the background.
-inline constexpr QRgb kInkColor = 0x243047;
-inline constexpr QRgb kMutedInkColor = 0x5d6b84;
-inline constexpr QRgb kAccentColor = 0xd8392b;
-inline constexpr QRgb kBorderColor = 0xcfd7e3;
-inline constexpr QRgb kScoreboardInk = 0xe8eefb;
+// The SVG text of picture `name` (a file of resources/pictures.qrc) with
+// every {{key}} filled from `values` or, failing that, from the palette
+// ({{ink}}, {{accent}}, {{car1}}..{{car10}} ...). Empty when the picture is
+// missing or a placeholder has no value.
+QByteArray pictureSource(const QString& name, const std::map<QString, QString>& values = {});
 
-}  // namespace velmora::ui::artwork
+} // namespace velmora::ui::artwork
