@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace velmora::drawserver {
 
@@ -14,5 +15,9 @@ inline constexpr int kAdvertDraws = 20;
 // pixels wide, and refreshes its content in place (the pane hands every
 // navigation to the system's browser, so the page never reloads itself).
 std::string renderAdvertPage(const DrawSnapshot& snapshot);
+
+// The page's template (drawserver/pages/advert.html, built in): "{{period}}",
+// "{{next_at}}" and "{{content}}" mark where the draws go.
+std::string_view advertPageTemplate();
 
 }  // namespace velmora::drawserver

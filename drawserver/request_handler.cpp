@@ -165,6 +165,12 @@ PostReply RequestHandler::tooLarge()
     return reply;
 }
 
+const RequestHandler::ServerFunction RequestHandler::kServerFunctions[] = {
+    {"init", &RequestHandler::init},
+    {"newestdraw", &RequestHandler::newestDraw},
+    {"select_draw", &RequestHandler::selectDraw},
+};
+
 PostReply RequestHandler::handlePost(std::string_view body, std::string_view cookie, std::string_view baseUrl) const
 {
     try {
@@ -257,50 +263,60 @@ PostReply RequestHandler::call(std::string_view hex, std::string_view cookie, st
         return errorReply(protocol::kErrBadParameter, kMsgBadParameter, "the parameter list is not an array");
     }
 
-    const auto draws = m_draws.snapshot();
-    if (funname == "init") {
-        if (!params.empty()) {
-            return errorReply(protocol::kErrBadParameter, kMsgBadParameter, "init takes no parameters");
-        }
-        const std::string base(baseUrl);
-        Json::Value info(Json::objectValue);
-        info["drawurl"] = base + std::string(kCallPath);
-        info["newphase"] = base + std::string(kLatestPeriodPath);
-        info["advert1"] = base + std::string(kAdvertPath);
-        info["version"] = m_settings.version;
-        info["proupurl"] = base + m_settings.updatePath;
-        return successReply(encryptData(json_engine::compactText(info), rand));
-    }
-    if (funname == "newestdraw") {
-        if (!params.empty()) {
-            return errorReply(protocol::kErrBadParameter, kMsgBadParameter, "newestdraw takes no parameters");
-        }
-        Json::Value inner(Json::objectValue);
-        inner["data"] = draws->newestDrawFields;
-        return successReply(encryptData(json_engine::compactText(inner), rand));
-    }
-    if (funname == "select_draw") {
-        if (params.size() != 2 || !params[0].empty()) {
-            return errorReply(protocol::kErrBadParameter, kMsgBadParameter,
-                              "select_draw takes two parameters, the empty text and a count");
-        }
-        const std::string& countText = params[1];
-        bool digits = !countText.empty() && countText.size() <= 4;
-        for (char c : countText) {
-            digits = digits && c >= '0' && c <= '9';
-        }
-        const std::int64_t count = digits ? integerValue(countText) : 0;
-        if (count < 1 || count > kMaxRecentDraws) {
-            return errorReply(protocol::kErrBadParameter, kMsgBadParameter,
-                              "select_draw: count \"" + printable(countText, 20) + "\" is not 1 to "
-                                  + std::to_string(kMaxRecentDraws));
-        }
-        Json::Value inner(Json::objectValue);
-        inner["data"] = std::string(draws->newestRows(int(count)));
-        return successReply(json_engine::compactText(inner));
+    const CallArgs args{funname, params, rand, baseUrl, *m_draws.snapshot()};
+    for (const ServerFunction& function : kServerFunctions) {
+        if (function.name == funname)
+            return (this->*function.run)(args);
     }
     return errorReply(protocol::kErrUnknownFunction, kMsgUnknownFunction,
                       "unknown function \"" + printable(funname, 40) + "\"");
+}
+
+PostReply RequestHandler::init(const CallArgs& args) const
+{
+    if (!args.params.empty()) {
+        return errorReply(protocol::kErrBadParameter, kMsgBadParameter, "init takes no parameters");
+    }
+    const std::string base(args.baseUrl);
+    Json::Value info(Json::objectValue);
+    info["drawurl"] = base + std::string(kCallPath);
+    info["newphase"] = base + std::string(kLatestPeriodPath);
+    info["advert1"] = base + std::string(kAdvertPath);
+    info["version"] = m_settings.version;
+    info["proupurl"] = base + m_settings.updatePath;
+    return successReply(encryptData(json_engine::compactText(info), args.rand));
+}
+
+PostReply RequestHandler::newestDraw(const CallArgs& args) const
+{
+    if (!args.params.empty()) {
+        return errorReply(protocol::kErrBadParameter, kMsgBadParameter, "newestdraw takes no parameters");
+    }
+    Json::Value inner(Json::objectValue);
+    inner["data"] = args.draws.newestDrawFields;
+    return successReply(encryptData(json_engine::compactText(inner), args.rand));
+}
+
+PostReply RequestHandler::selectDraw(const CallArgs& args) const
+{
+    if (args.params.size() != 2 || !args.params[0].empty()) {
+        return errorReply(protocol::kErrBadParameter, kMsgBadParameter,
+                          "select_draw takes two parameters, the empty text and a count");
+    }
+    const std::string& countText = args.params[1];
+    bool digits = !countText.empty() && countText.size() <= 4;
+    for (char c : countText) {
+        digits = digits && c >= '0' && c <= '9';
+    }
+    const std::int64_t count = digits ? integerValue(countText) : 0;
+    if (count < 1 || count > kMaxRecentDraws) {
+        return errorReply(protocol::kErrBadParameter, kMsgBadParameter,
+                          "select_draw: count \"" + printable(countText, 20) + "\" is not 1 to "
+                              + std::to_string(kMaxRecentDraws));
+    }
+    Json::Value inner(Json::objectValue);
+    inner["data"] = std::string(args.draws.newestRows(int(count)));
+    return successReply(json_engine::compactText(inner));
 }
 
 }  // namespace velmora::drawserver

@@ -2,9 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::drawserver {
 
+struct DrawSnapshot;
 class ServerClock;
 class SnapshotSource;
 class TicketBook;
@@ -51,6 +53,25 @@ public:
 private:
     PostReply handshake(std::string_view hex) const;
     PostReply call(std::string_view hex, std::string_view cookie, std::string_view baseUrl) const;
+
+    // What a called function gets from its opened request.
+    struct CallArgs {
+        const std::string& funname;
+        const std::vector<std::string>& params;
+        int rand;
+        std::string_view baseUrl;
+        const DrawSnapshot& draws;
+    };
+    struct ServerFunction {
+        std::string_view name;
+        PostReply (RequestHandler::*run)(const CallArgs&) const;
+    };
+    // The functions a call may name.
+    static const ServerFunction kServerFunctions[];
+
+    PostReply init(const CallArgs& args) const;
+    PostReply newestDraw(const CallArgs& args) const;
+    PostReply selectDraw(const CallArgs& args) const;
 
     const SnapshotSource& m_draws;
     TicketBook& m_tickets;
