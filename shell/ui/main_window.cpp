@@ -260,7 +260,10 @@ void MainWindow::setTitle(const QString& text)
 
 void MainWindow::setCountdownText(const QString& text)
 {
-    m_countdown->setText(text);
+    // Ticks come ten times a second; the text changes once. Any repaint of a
+    // window holding the web pane composes the whole window again.
+    if (m_countdown->text() != text)
+        m_countdown->setText(text);
 }
 
 void MainWindow::showCurrentDraw(const QString& periodLabel, const QStringList& numbers)
