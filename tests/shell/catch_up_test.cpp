@@ -6,7 +6,6 @@
 #include "board/plan_board.h"
 #include "board/plan_statistics.h"
 #include "engine/plan_catalogue.h"
-#include "shell/board_plan_service.h"
 #include "shell_fixture.h"
 #include "support/recording_message_sink.h"
 
@@ -21,34 +20,7 @@ using ::testing::ElementsAreArray;
 // over those draws gives.
 class CatchUpTest : public ShellFixture {
 protected:
-    CatchUpTest()
-    {
-        makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
-        };
-        storeUpTo(1000);
-    }
-
-    // The server's store: draws 900..newest, without the missing periods.
-    void storeUpTo(long long newest, const std::vector<long long>& missing = {})
-    {
-        std::vector<DrawRecord> store;
-        for (long long period = newest; period >= 900; --period) {
-            if (std::find(missing.begin(), missing.end(), period) == missing.end()) {
-                store.push_back(makeDraw(period));
-            }
-        }
-        server.recentDraws = store;
-        server.latestPeriod = std::to_string(newest);
-        server.newestDraw = newestDrawFields(makeDraw(newest), makeDraw(newest + 1, "2023-11-15 00:00:00"));
-    }
-
-    // Lets the countdown run out and the poll come back.
-    void pollOnce()
-    {
-        clock.advance(100000);
-        refresh();
-    }
+    CatchUpTest() { useRealPlans(); }
 
     static std::string replayText(const std::vector<long long>& periods)
     {

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "shell/app_settings.h"
-#include "shell/board_plan_service.h"
 #include "shell/draw_notices.h"
 #include "recording_notice_view.h"
 #include "shell_fixture.h"
@@ -20,31 +19,13 @@ struct NoticeViewHolder {
     RecordingNoticeView notices;
 };
 
-// The program with the real plans over a server that keeps draws 601 to
-// the newest.
+// The program with the real plans.
 class DrawNoticesTest : public NoticeViewHolder, public ShellFixture {
 protected:
     DrawNoticesTest()
     {
         frontend.noticeView = &notices;
-        makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
-        };
-        storeUpTo(1000);
-    }
-
-    void storeUpTo(long long newest)
-    {
-        server.recentDraws = makeHistory(newest, int(newest - 600));
-        server.latestPeriod = std::to_string(newest);
-        server.newestDraw = newestDrawFields(makeDraw(newest), makeDraw(newest + 1, "2023-11-15 00:00:00"));
-    }
-
-    void drawArrives(long long period)
-    {
-        storeUpTo(period);
-        clock.advance(100000);
-        refresh();
+        useRealPlans();
     }
 
     AppSettings settingsFile() { return AppSettings(settingsFileIn(folder.path()), "Velmora"); }

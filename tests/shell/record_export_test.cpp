@@ -8,7 +8,6 @@
 #include "board/plan.h"
 #include "engine/draw_csv.h"
 #include "shell/app_settings.h"
-#include "shell/board_plan_service.h"
 #include "shell/record_export.h"
 #include "recording_save_dialog.h"
 #include "shell_fixture.h"
@@ -155,27 +154,7 @@ TEST_F(ExportTest, AFrontEndWithoutASaveDialogExportsNothing)
 // the window shows.
 class ExportRoundTripTest : public ExportTest {
 protected:
-    ExportRoundTripTest()
-    {
-        makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
-        };
-        storeUpTo(1000);
-    }
-
-    void storeUpTo(long long newest)
-    {
-        server.recentDraws = makeHistory(newest, int(newest - 600));
-        server.latestPeriod = std::to_string(newest);
-        server.newestDraw = newestDrawFields(makeDraw(newest), makeDraw(newest + 1, "2023-11-15 00:00:00"));
-    }
-
-    void drawArrives(long long period)
-    {
-        storeUpTo(period);
-        clock.advance(100000);
-        refresh();
-    }
+    ExportRoundTripTest() { useRealPlans(); }
 
     // Exports the history and runs the replay commands its message names, one
     // for each plan: their outputs, in order.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "shell/app_context.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
+#include "shell/board_plan_service.h"
 #include "shell/frontend.h"
 #include "support/call_log.h"
 #include "support/movable_clock.h"
@@ -87,6 +89,44 @@ protected:
         return view.destroyed ? std::optional<int>(0) : std::nullopt;
     }
     const AppContext& context() { return application().context(); }
+
+    // The program gets the real plans instead of the recording plan side,
+    // over a store of draws the test moves on (from 900 to 1000 at first).
+    void useRealPlans()
+    {
+        makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
+            return std::make_unique<BoardPlanService>(messages, history);
+        };
+        storeUpTo(1000);
+    }
+
+    // The server's store: draws 900 to newest, without the missing periods.
+    void storeUpTo(long long newest, const std::vector<long long>& missing = {})
+    {
+        std::vector<DrawRecord> store;
+        for (long long period = newest; period >= 900; --period) {
+            if (std::find(missing.begin(), missing.end(), period) == missing.end()) {
+                store.push_back(makeDraw(period));
+            }
+        }
+        server.recentDraws = store;
+        server.latestPeriod = std::to_string(newest);
+        server.newestDraw = newestDrawFields(makeDraw(newest), makeDraw(newest + 1, "2023-11-15 00:00:00"));
+    }
+
+    // Lets the countdown run out and the poll come back.
+    void pollOnce()
+    {
+        clock.advance(100000);
+        refresh();
+    }
+
+    // Draw `period` is the server's newest when the program polls.
+    void drawArrives(long long period)
+    {
+        storeUpTo(period);
+        pollOnce();
+    }
 
     // Ticks until the refresh (every third tick) has run once more, and
     // takes in what it asked the server.

@@ -18,6 +18,7 @@
 #include "board/plan_statistics.h"
 #include "engine/draw_csv.h"
 #include "engine/plan_catalogue.h"
+#include "refused_cases.h"
 #include "run_process.h"
 #include "support/recording_message_sink.h"
 #include "support/recording_plan_box.h"
@@ -276,24 +277,14 @@ TEST_F(BacktestTest, EveryBadInputNamesItsPlaceAndExitsWithTwo)
 {
     const std::string good = std::string(kHeader) + "PK10,1,t,\"01,02,03,04,05,06,07,08,09,10\",5\n";
     const std::string goodPath = writeFile("good.csv", good);
-    const std::string missing = (m_dir / "missing.csv").string();
     const std::string directory = m_dir.string();
-    const std::string empty = writeFile("empty.csv", "");
-    const std::string badHeader = writeFile("header.csv", "tag,period,numbers\n" + good.substr(std::strlen(kHeader)));
-    const std::string fields = writeFile("fields.csv", good + "PK10,2,t,\"01,02,03,04,05,06,07,08,09,10\"\n");
-    const std::string period = writeFile("period.csv", good + "\nPK10,abc,t,\"01,02,03,04,05,06,07,08,09,10\",5\n");
+    // A blank line still counts in the line numbers.
+    const std::string period = writeFile("blank-period.csv", good + "\nPK10,abc,t,\"01,02,03,04,05,06,07,08,09,10\",5\n");
     const std::string seed = writeFile("seed.csv", good + "PK10,2,t,\"01,02,03,04,05,06,07,08,09,10\",x1\n");
 
-    struct Case {
-        std::vector<std::string> args;
-        std::string message;  // a part of the one line on standard error
-    };
-    const Case cases[] = {
-        {{missing}, missing + ": cannot read"},
-        {{directory}, directory + ": cannot read"},
-        {{empty}, empty + ":1: "},
-        {{badHeader}, badHeader + ":1: wrong header"},
-        {{fields}, fields + ":3: expected 5 fields"},
+    std::filesystem::create_directories(m_dir / "bad");
+    std::vector<testing::RefusedCase> cases = testing::badHistoryCases(m_dir / "bad");
+    cases.insert(cases.end(), {
         {{period}, period + ":4: period \"abc\""},
         {{seed}, seed + ":3: seed base \"x1\""},
         {{"--plan", "冠军五胆", goodPath}, "unknown plan name \"冠军五胆\""},
@@ -320,15 +311,8 @@ TEST_F(BacktestTest, EveryBadInputNamesItsPlaceAndExitsWithTwo)
         {{"--colour", goodPath}, "unknown option \"--colour\""},
         {{}, "no history file"},
         {{goodPath, goodPath}, "only one history file"},
-    };
-    for (const Case& c : cases) {
-        const auto result = backtest(c.args);
-        const std::string label = c.args.empty() ? "(no arguments)" : c.args.front();
-        EXPECT_EQ(result.exitCode, 2) << label;
-        EXPECT_EQ(result.out, "") << label;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << label << ": " << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label << ": " << result.err;
-    }
+    });
+    testing::expectEachRefused(backtest, cases);
 }
 
 TEST_F(BacktestTest, ReportsEveryBadRowBeforeGivingUp)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/draw_csv.h"
+#include "refused_cases.h"
 #include "run_process.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
@@ -181,31 +182,11 @@ TEST(TrendToolTest, SkippedRowsAreNotedAndDoNotCountForLast)
 TEST(TrendToolTest, EveryBadInputNamesItsPlaceAndExitsWithTwo)
 {
     testing::TempDir dir;
-    const auto write = [&](const std::string& name, const std::string& content) {
-        const auto path = (dir.path() / name).string();
-        testing::writeFileBytes(path, content);
-        return path;
-    };
-    const std::string good = std::string(kHeader) + "PK10,1,t,\"01,02,03,04,05,06,07,08,09,10\",5\n";
-    const std::string goodPath = write("good.csv", good);
-    const std::string missing = (dir.path() / "missing.csv").string();
-    const std::string directory = dir.path().string();
-    const std::string empty = write("empty.csv", "");
-    const std::string badHeader = write("header.csv", "tag,period,numbers\n");
-    const std::string fields = write("fields.csv", good + "PK10,2,t,\"01,02,03,04,05,06,07,08,09,10\"\n");
-    const std::string period = write("period.csv", good + "PK10,2a,t,\"01,02,03,04,05,06,07,08,09,10\",5\n");
+    const std::string goodPath = (dir.path() / "good.csv").string();
+    testing::writeFileBytes(goodPath, std::string(kHeader) + "PK10,1,t,\"01,02,03,04,05,06,07,08,09,10\",5\n");
 
-    struct Case {
-        std::vector<std::string> args;
-        std::string message;  // a part of the one line on standard error
-    };
-    const Case cases[] = {
-        {{missing}, missing + ": cannot read"},
-        {{directory}, directory + ": cannot read"},
-        {{empty}, empty + ":1: "},
-        {{badHeader}, badHeader + ":1: wrong header"},
-        {{fields}, fields + ":3: expected 5 fields"},
-        {{period}, period + ":3: period \"2a\""},
+    std::vector<testing::RefusedCase> cases = testing::badHistoryCases(dir.path());
+    cases.insert(cases.end(), {
         {{"--position", "0", goodPath}, "--position must be"},
         {{"--position", "11", goodPath}, "--position must be"},
         {{"--position=x", goodPath}, "--position must be"},
@@ -217,15 +198,8 @@ TEST(TrendToolTest, EveryBadInputNamesItsPlaceAndExitsWithTwo)
         {{"--window", "5", goodPath}, "unknown option \"--window\""},
         {{}, "no history file"},
         {{goodPath, goodPath}, "only one history file"},
-    };
-    for (const Case& c : cases) {
-        const auto result = trend(c.args);
-        const std::string label = c.args.empty() ? "(no arguments)" : c.args.front();
-        EXPECT_EQ(result.exitCode, 2) << label;
-        EXPECT_EQ(result.out, "") << label;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << label << ": " << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label << ": " << result.err;
-    }
+    });
+    testing::expectEachRefused(trend, cases);
 
     const auto help = trend({"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -1,0 +1,49 @@
+#include "refused_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/temp_dir.h"
+
+namespace velmora::testing {
+
+std::vector<RefusedCase> badHistoryCases(const std::filesystem::path& folder)
+{
+    const auto write = [&](const std::string& name, const std::string& content) {
+        const std::string path = (folder / name).string();
+        writeFileBytes(path, content);
+        return path;
+    };
+    const std::string header = "tag,period,draw_time,numbers,seed_base\n";
+    const std::string good = header + "PK10,1,t,\"01,02,03,04,05,06,07,08,09,10\",5\n";
+    const std::string missing = (folder / "missing.csv").string();
+    const std::string directory = folder.string();
+    const std::string empty = write("empty.csv", "");
+    const std::string badHeader = write("header.csv", "tag,period,numbers\n");
+    const std::string fields = write("fields.csv", good + "PK10,2,t,\"01,02,03,04,05,06,07,08,09,10\"\n");
+    const std::string period = write("period.csv", good + "PK10,2a,t,\"01,02,03,04,05,06,07,08,09,10\",5\n");
+    return {
+        {{missing}, missing + ": cannot read"},
+        {{directory}, directory + ": cannot read"},
+        {{empty}, empty + ":1: "},
+        {{badHeader}, badHeader + ":1: wrong header"},
+        {{fields}, fields + ":3: expected 5 fields"},
+        {{period}, period + ":3: period \"2a\""},
+    };
+}
+
+void expectEachRefused(const std::function<ProcessResult(const std::vector<std::string>&)>& tool,
+                       const std::vector<RefusedCase>& cases)
+{
+    for (const RefusedCase& c : cases) {
+        const ProcessResult result = tool(c.args);
+        const std::string label = c.args.empty() ? "(no arguments)" : c.args.front();
+        EXPECT_EQ(result.exitCode, 2) << label;
+        EXPECT_EQ(result.out, "") << label;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << label << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label << ": " << result.err;
+    }
+}
+
+}  // namespace velmora::testing
