@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ascii_case.h"
+#include "base/file_replace.h"
 #include "base/gbk.h"
 
 #ifdef _WIN32
@@ -138,29 +139,6 @@ std::optional<std::string> readBytes(const std::filesystem::path& path)
     return std::move(bytes).str();
 }
 
-bool replaceFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 AppSettings::AppSettings(std::filesystem::path file, std::string section)
@@ -226,7 +204,8 @@ bool AppSettings::write(const std::string& key, const std::string& value) const
         }
         bytes += "[" + *section + "]" + newline + entry + newline;
     }
-    return replaceFile(m_file, bytes);
+    std::string whyNot;
+    return replaceFileContents(m_file, bytes, whyNot);
 }
 
 std::filesystem::path settingsFileIn(const std::filesystem::path& directory)

@@ -1,12 +1,9 @@
 #include "shell/record_export.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <system_error>
 
 #include "base/csv_field.h"
+#include "base/file_replace.h"
 #include "base/text_value.h"
 #include "board/plan.h"
 #include "engine/draw_csv.h"
@@ -108,31 +105,7 @@ std::size_t replayedDraws(const std::vector<DrawRecord>& newestFirst, const Plan
 
 bool writeExportFile(const std::filesystem::path& path, const std::string& bytes, std::string& whyNot)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            whyNot = std::strerror(errno);
-            return false;
-        }
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            whyNot = "写入时出错";
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        whyNot = error.message();
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return replaceFileContents(path, bytes, whyNot, ".part");
 }
 
 void exportHistory(AppContext& context)

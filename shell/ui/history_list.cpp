@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 #include "shell/ui/artwork.h"
+#include "shell/ui/badge_cell_delegate.h"
 #include "shell/ui/ui_fonts.h"
 #include "shell/ui/window_layout.h"
 
@@ -14,9 +15,9 @@ namespace {
 
 constexpr int kRowHeight = 19;
 
-class NumbersDelegate : public QStyledItemDelegate {
+class NumbersDelegate : public BadgeCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using BadgeCellDelegate::BadgeCellDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -25,10 +26,7 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.text.clear();
-        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+        paintCellWithoutText(painter, option, index);
 
         const QRectF cell = QRectF(option.rect).adjusted(1, 2, -1, -2);
         const qreal step = cell.width() / 10;

@@ -18,6 +18,7 @@
 #include "engine/trend/trend_draw.h"
 #include "shell/trend_controller.h"
 #include "shell/ui/artwork.h"
+#include "shell/ui/badge_cell_delegate.h"
 #include "shell/ui/ui_fonts.h"
 
 namespace velmora::ui {
@@ -64,9 +65,9 @@ QString shortTime(const std::string& drawTime)
 }
 
 // Paints a badge of the cell's car where the model says it was drawn.
-class BadgeDelegate : public QStyledItemDelegate {
+class BadgeDelegate : public BadgeCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using BadgeCellDelegate::BadgeCellDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -74,10 +75,7 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.text.clear();
-        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+        paintCellWithoutText(painter, option, index);
         const qreal side = std::min(option.rect.width(), option.rect.height()) - 4;
         const QRectF badge(option.rect.center().x() - side / 2 + 0.5, option.rect.center().y() - side / 2 + 0.5, side,
                            side);
