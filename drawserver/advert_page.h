@@ -16,6 +16,12 @@ inline constexpr int kAdvertDraws = 20;
 // navigation to the system's browser, so the page never reloads itself).
 std::string renderAdvertPage(const DrawSnapshot& snapshot);
 
+// The page's data for refreshing itself in place, as JSON: "period" (the
+// latest draw's, empty when there is none), "next_at", "next" ({"period",
+// "clock"}) and "draws" (newest first, at most kAdvertDraws, each {"tag",
+// "period", "time", "clock", "cars"}).
+std::string renderAdvertData(const DrawSnapshot& snapshot);
+
 // The page's template (drawserver/pages/advert.html, built in): "{{period}}",
 // "{{next_at}}" and "{{content}}" mark where the draws go.
 std::string_view advertPageTemplate();

@@ -48,6 +48,7 @@ std::shared_ptr<const DrawSnapshot> makeDrawSnapshot(std::vector<DrawRecord> new
     }
 
     snapshot->advertPage = renderAdvertPage(*snapshot);
+    snapshot->advertData = renderAdvertData(*snapshot);
     return snapshot;
 }
 

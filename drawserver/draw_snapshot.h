@@ -29,6 +29,7 @@ struct DrawSnapshot {
     std::string rows;                // every draw row, newest first, joined by CR LF
     std::vector<std::size_t> rowEnds;  // rows.substr(0, rowEnds[n - 1]) holds the newest n rows
     std::string advertPage;          // the web pane's page
+    std::string advertData;          // what the page refreshes itself from (JSON)
 
     // The newest n rows (n >= 1), as the text "select_draw" answers.
     std::string_view newestRows(int n) const;

@@ -350,6 +350,10 @@ private:
         if (path == kAdvertPath) {
             return sendText(200, "text/html; charset=utf-8", m_server.draws.snapshot()->advertPage, keepAlive, head);
         }
+        if (path == kAdvertDataPath) {
+            return sendText(200, "application/json; charset=utf-8", m_server.draws.snapshot()->advertData, keepAlive,
+                            head);
+        }
         if (path == kCallPath) {
             http::response<http::empty_body> res{http::status::found, request.version()};
             res.set(http::field::server, bsv(kServerName));

@@ -15,6 +15,7 @@ class TicketBook;
 inline constexpr std::string_view kCallPath = "/";
 inline constexpr std::string_view kLatestPeriodPath = "/newphase";
 inline constexpr std::string_view kAdvertPath = "/advert";
+inline constexpr std::string_view kAdvertDataPath = "/advert.json";
 inline constexpr std::string_view kUpdatePathPrefix = "/update/";
 
 // Reply texts of the server's error codes.

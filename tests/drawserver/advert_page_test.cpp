@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <json/json.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "drawserver/advert_page.h"
 #include "drawserver/draw_snapshot.h"
@@ -43,6 +47,46 @@ TEST(AdvertPage, NoDrawsYetSaysSo)
     EXPECT_NE(page.find("暂无开奖数据"), std::string::npos);
     EXPECT_NE(page.find("data-period=\"\""), std::string::npos);
     EXPECT_EQ(page.find("{{"), std::string::npos);
+}
+
+TEST(AdvertPage, TheDataHoldsWhatThePageShows)
+{
+    std::vector<DrawRecord> newest;
+    for (int period = 100230; period > 100200; --period)
+        newest.push_back(drawOf(std::to_string(period), "07,04,08,09,03,06,02,01,05,10"));
+    newest.front().tag = "PK\"10</script>";
+    const auto snapshot = makeDrawSnapshot(std::move(newest), drawOf("100231", ""), 1797095400);
+
+    Json::Value data;
+    std::string errors;
+    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    const std::string& text = snapshot->advertData;
+    ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &data, &errors)) << errors << text;
+    EXPECT_EQ(data["period"].asString(), "100230");
+    EXPECT_EQ(data["next_at"].asInt64(), 1797095400);
+    EXPECT_EQ(data["next"]["period"].asString(), "100231");
+    EXPECT_EQ(data["next"]["clock"].asString(), "17:10");
+    ASSERT_EQ(data["draws"].size(), unsigned(kAdvertDraws));
+    const Json::Value& latest = data["draws"][0];
+    EXPECT_EQ(latest["tag"].asString(), "PK\"10</script>");
+    EXPECT_EQ(latest["period"].asString(), "100230");
+    EXPECT_EQ(latest["time"].asString(), "2026-12-12 17:10:00");
+    EXPECT_EQ(latest["clock"].asString(), "17:10");
+    ASSERT_EQ(latest["cars"].size(), 10u);
+    EXPECT_EQ(latest["cars"][0].asString(), "07");
+    EXPECT_EQ(data["draws"][kAdvertDraws - 1]["period"].asString(), "100211");
+
+    // The page itself carries the ids its script updates in place.
+    for (const char* id : {"latest-title", "latest-period", "latest-time", "latest-cars", "next-draw", "recent"})
+        EXPECT_NE(snapshot->advertPage.find("id=\"" + std::string(id) + "\""), std::string::npos) << id;
+    EXPECT_NE(snapshot->advertPage.find("<li data-period=\"100211\">"), std::string::npos);
+    EXPECT_EQ(snapshot->advertPage.find("<li data-period=\"100210\">"), std::string::npos);
+}
+
+TEST(AdvertPage, NoDrawsYetGivesEmptyData)
+{
+    const auto snapshot = makeDrawSnapshot({}, DrawRecord{}, 0);
+    EXPECT_EQ(snapshot->advertData, R"({"draws":[],"next":{"clock":"","period":""},"next_at":0,"period":""})");
 }
 
 }  // namespace

@@ -400,6 +400,11 @@ TEST_F(DrawServerTest, ServesTheLatestPeriodAndTheWebPage)
     EXPECT_EQ(badges, 10u * 21u);
     EXPECT_EQ(page.body.find("car c0"), std::string::npos);
 
+    HttpResult data = http.request("GET", urlOf("/advert.json"));
+    EXPECT_EQ(data.status, 200);
+    EXPECT_EQ(data.headers["content-type"], "application/json; charset=utf-8");
+    EXPECT_NE(data.body.find("\"period\":\"100200\""), std::string::npos) << data.body;
+
     HttpResult root = http.request("GET", urlOf("/"));
     EXPECT_EQ(root.status, 302);
     EXPECT_EQ(root.headers["location"], "/advert");
