@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/ascii_case.h"
+#include "base/heap_memory.h"
 #include "base/text_value.h"
 #include "shell/app_context.h"
 #include "shell/app_settings.h"
@@ -123,6 +124,10 @@ void Application::pollFinished(PollOutcome outcome)
     }
     context.latestDraw = outcome.newest;
     takePolledDraws(context, outcome);
+    // Between draws the memory freed since the last one (most of it the web
+    // engine's, which shares this process) goes back to the system, so the
+    // resident size stays flat over a day.
+    returnFreeHeapMemory();
 }
 
 void Application::onPeriodsSwitch()
