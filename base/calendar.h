@@ -8,6 +8,14 @@ namespace velmora {
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 std::int64_t daysFromCivil(std::int64_t year, int month, int day);
 
+struct CivilDate {
+    std::int64_t year = 1970;
+    int month = 1;
+    int day = 1;
+};
+// The date of a count of days from 1970-01-01.
+CivilDate civilFromDays(std::int64_t days);
+
 // Days of a month (1 to 12) in a year.
 int daysInMonth(std::int64_t year, int month);
 

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "base/calendar.h"
+#include "support/fake_clock.h"
+
+namespace velmora::testing {
+namespace {
+
+TEST(Calendar, CivilFromDaysUndoesDaysFromCivil)
+{
+    // Every day from 1900 to 2100, leap days and century years among them.
+    for (std::int64_t days = daysFromCivil(1900, 1, 1); days <= daysFromCivil(2100, 12, 31); ++days) {
+        const CivilDate date = civilFromDays(days);
+        ASSERT_EQ(daysFromCivil(date.year, date.month, date.day), days);
+        ASSERT_GE(date.day, 1);
+        ASSERT_LE(date.day, daysInMonth(date.year, date.month));
+    }
+}
+
+TEST(FakeClock, LocalTimeFollowsTheOffsetBothWays)
+{
+    struct Case {
+        std::int64_t offset;
+        LocalDateTime local;
+    };
+    const Case cases[] = {
+        {0, {1970, 1, 1, 0, 0, 0}},
+        {8 * 3600, {2024, 2, 29, 23, 59, 59}},
+        {-5 * 3600, {2000, 3, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        clock.utcOffsetSeconds = c.offset;
+        const auto unix = clock.localToUnix(c.local);
+        ASSERT_TRUE(unix.has_value());
+        EXPECT_EQ(clock.unixToLocal(*unix), c.local);
+    }
+}
+
+TEST(FakeClock, RefusesADayThatDoesNotExist)
+{
+    FakeClock clock;
+    EXPECT_FALSE(clock.localToUnix({2023, 2, 29, 12, 0, 0}).has_value());
+    EXPECT_FALSE(clock.localToUnix({2024, 4, 31, 12, 0, 0}).has_value());
+}
+
+TEST(FakeClock, TickCountWrapsAt32Bits)
+{
+    FakeClock clock;
+    clock.steadyMs = (std::int64_t(1) << 32) + 5;
+    EXPECT_EQ(clock.tickCount(), 5);
+    clock.advance(1);
+    EXPECT_EQ(clock.tickCount(), 1005);
+}
+
+}  // namespace
+}  // namespace velmora::testing
