@@ -80,7 +80,12 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The pane's window sits in the pane's place: the pane goes first and
+    // takes its window along, so its place never holds a window of its own.
+    delete m_web;
+}
 
 void MainWindow::setEvents(MainWindowEvents* events)
 {
@@ -268,10 +273,14 @@ void MainWindow::setCountdownText(const QString& text)
 
 void MainWindow::showCurrentDraw(const QString& periodLabel, const QStringList& numbers)
 {
+    const bool newDraw = m_periodLabel->text() != periodLabel;
     m_periodLabel->setText(periodLabel);
     const auto count = std::min<qsizetype>(numbers.size(), static_cast<qsizetype>(m_numbers.size()));
     for (qsizetype i = 0; i < count; ++i)
         m_numbers[static_cast<std::size_t>(i)]->setText(numbers[i]);
+    // The page in the pane shows the draw the window shows.
+    if (newDraw && m_web)
+        m_web->newDrawShown();
 }
 
 void MainWindow::addHistoryRow(const QString& period, const QString& numbers)
@@ -348,16 +357,30 @@ void MainWindow::setPeriodsPanelColor(const QColor& color)
 
 WebPane& MainWindow::webPane()
 {
-    if (!m_web) {
-        m_web = new WebPane(m_webGuard, this);
-        m_web->setObjectName(QStringLiteral("超文本浏览框1"));
-        m_web->setGeometry(layout::kWebPane);
-        m_web->show();
-        // Approved when it was asked for; the engine's confirmation of this
-        // load goes through unasked.
-        if (!m_pendingPage.isEmpty())
-            m_web->load(std::exchange(m_pendingPage, QUrl()));
-    }
+    if (m_web)
+        return *m_web;
+    // The pane is a window of its own inside the main window: the engine
+    // composes its pages through OpenGL, and in a window of their own these
+    // compositions cover the pane only, while the rest of the main window
+    // stays a plain window that repaints only what changed (the countdown
+    // once a second). Its window is created after the engine's page has put
+    // its surface in the pane, so that it is created once, with the right
+    // kind of surface.
+    m_web = new WebPane(m_webGuard, this);
+    m_web->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_web->setObjectName(QStringLiteral("网页"));
+    m_web->resize(layout::kWebPane.size());
+    // Approved when it was asked for; the engine's confirmation of this load
+    // goes through unasked.
+    if (!m_pendingPage.isEmpty())
+        m_web->loadApproved(std::exchange(m_pendingPage, QUrl()));
+    else
+        m_web->prepareEmpty();
+    m_web->winId();
+    m_webPlace = QWidget::createWindowContainer(m_web->windowHandle(), this);
+    m_webPlace->setObjectName(QStringLiteral("超文本浏览框1"));
+    m_webPlace->setGeometry(layout::kWebPane);
+    m_webPlace->show();
     return *m_web;
 }
 

@@ -131,6 +131,8 @@ private:
     HistoryList* m_history = nullptr;
     NavigationGuard m_webGuard;
     WebPane* m_web = nullptr;
+    // Holds the pane's window at the pane's place.
+    QWidget* m_webPlace = nullptr;
     bool m_webPaneQueued = false;
     // The page approved before the pane was made.
     QUrl m_pendingPage;
