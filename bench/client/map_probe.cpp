@@ -29,6 +29,7 @@
 // With --close it then sends that window WM_DELETE_WINDOW (with "signal",
 // once the watcher gets SIGUSR1; with "map", at once, without waiting for
 // the quiet time) and writes
+//   lifetime MAPS RECREATED  the counts above over the program's whole run
 //   close UNMAP EXIT     ms from the request to the window's unmap and to
 //                        the program's exit
 // Or instead, at any point:
@@ -212,6 +213,7 @@ public:
                 }
                 if (!m_reported)
                     report();
+                std::fprintf(m_out, "lifetime %d %d\n", m_maps, m_recreated);
                 std::fprintf(m_out, "close %.1f %.1f\n", m_closedUnmap >= 0 ? m_closedUnmap - m_closeSent : -1.0,
                              at - m_closeSent);
                 return 0;

@@ -418,7 +418,12 @@ void MainWindow::paintEvent(QPaintEvent*)
     // comes once the first frame of the window is on the screen.
     if (!m_web && !m_webPaneQueued) {
         m_webPaneQueued = true;
-        QTimer::singleShot(0, this, [this] { webPane(); });
+        // Not for a window closed in the meantime: the engine's start would
+        // only hold up the program's end.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                webPane();
+        });
     }
 }
 
