@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "drawserver/draw_server.h"
-#include "drawserver/log_sink.h"
 #include "drawserver/server_clock.h"
+#include "support/loopback_draw_server.h"
 #include "support/tcp_relay.h"
 #include "support/temp_dir.h"
 
@@ -94,11 +94,6 @@ private:
     pid_t m_pid = -1;
 };
 
-class QuietLog final : public drawserver::LogSink {
-public:
-    void write(std::string_view) override {}
-};
-
 // What the probe wrote: "key values..." lines, the last of each key.
 std::map<std::string, std::vector<double>> readProbe(const std::filesystem::path& file)
 {
@@ -143,12 +138,8 @@ protected:
     {
         if (s_display.empty())
             GTEST_SKIP() << s_whyNoDisplay;
-        drawserver::ServerOptions options;
-        options.listenAddress = "127.0.0.1";
-        options.port = 0;
-        options.dbPath = (folder.path() / "draws.sqlite").string();
-        options.intervalSeconds = 86400;
-        options.threads = 2;
+        // No draw falls while the program runs.
+        const auto options = testing::loopbackServerOptions(folder.path() / "draws.sqlite", 86400);
         server = std::make_unique<drawserver::DrawServer>(options, clock, log);
         std::string error;
         ASSERT_TRUE(server->start(error)) << error;
@@ -229,7 +220,7 @@ protected:
     testing::TempDir folder;
     std::filesystem::path probeFile = folder.path() / "probe";
     drawserver::SystemServerClock clock;
-    QuietLog log;
+    testing::QuietServerLog log;
     std::unique_ptr<drawserver::DrawServer> server;
     std::unique_ptr<testing::TcpRelay> relay;
     pid_t program = -1;

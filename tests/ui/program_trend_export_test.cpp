@@ -21,13 +21,13 @@
 
 #include "shell/app_environment.h"
 #include "shell/application.h"
-#include "shell/board_plan_service.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
 #include "shell/server_access.h"
 #include "shell/ui/desktop/file_save_dialog.h"
 #include "shell/ui/window/plan_edit.h"
 #include "shell/ui/desktop/windowed_app.h"
+#include "program_environment.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -187,15 +187,8 @@ public:
     char name[] = "program_trend_export_tests";
     char* argv[] = {name, nullptr};
     const int code = ui::runWindowed(1, argv, {}, [&](ui::WindowParts& parts) {
-        AppEnvironment environment;
-        environment.programFile = folder.path() / "velmora";
-        environment.workingDirectory = folder.path();
-        environment.primaryServerUrl = "http://primary.invalid/";
-        environment.fallbackServerUrl = "http://fallback.invalid/";
-        environment.makeServerAccess = [] { return std::make_unique<StoredDraws>(); };
-        environment.makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
-        };
+        AppEnvironment environment =
+            testing::programEnvironment(folder.path(), [] { return std::make_unique<StoredDraws>(); });
         const Frontend frontend{parts.view(),        parts.splash(),      parts.dialogs(),
                                 parts.clipboard(),   parts.urlOpener(),   launcher,
                                 clock,               parts.uiThread(),    &parts.trendView(),

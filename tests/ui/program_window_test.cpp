@@ -27,11 +27,11 @@
 #include "server/server_client.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
-#include "shell/board_plan_service.h"
 #include "shell/client_server_access.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
 #include "shell/ui/desktop/windowed_app.h"
+#include "program_environment.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -162,15 +162,7 @@ struct Timings {
     ui::WindowedOptions options;
     options.verbose = true;
     const int code = ui::runWindowed(1, argv, options, [&](ui::WindowParts& parts) {
-        AppEnvironment environment;
-        environment.programFile = folder.path() / "velmora";
-        environment.workingDirectory = folder.path();
-        environment.primaryServerUrl = "http://primary.invalid/";
-        environment.fallbackServerUrl = "http://fallback.invalid/";
-        environment.makeServerAccess = makeServer;
-        environment.makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
-        };
+        AppEnvironment environment = testing::programEnvironment(folder.path(), makeServer);
         const Frontend frontend{parts.view(),      parts.splash(), parts.dialogs(), parts.clipboard(),
                                 parts.urlOpener(), launcher,       clock,           parts.uiThread()};
         auto application = std::make_shared<Application>(frontend, std::move(environment));
