@@ -33,8 +33,8 @@
 //   close UNMAP EXIT     ms from the request to the window's unmap and to
 //                        the program's exit
 // Or instead, at any point:
-//   timeout          no window of the wanted size (or no exit after a close)
-//                    within the time limit
+//   timeout          no window of the wanted size within the time limit
+//                    (--timeout, 60 s), or no exit within it after a close
 //   gone             the program ended first
 //   exec-failed      the program could not be started
 // MS counts from just before execvp, on the monotonic clock.
@@ -183,7 +183,10 @@ public:
                 if (m_options.close == CloseMode::None)
                     return 0;
             }
-            if (now > m_options.timeoutMs && (!m_reported || m_closeSent >= 0)) {
+            // The limit holds for the start, and again from a close request.
+            const bool late = m_closeSent >= 0 ? now - m_closeSent > m_options.timeoutMs
+                                               : !m_reported && now > m_options.timeoutMs;
+            if (late) {
                 std::fprintf(m_out, "timeout\n");
                 return 1;
             }

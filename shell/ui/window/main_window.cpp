@@ -14,6 +14,7 @@
 #include "shell/main_window_events.h"
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/theme/balloon_tip.h"
+#include "shell/ui/window/countdown_label.h"
 #include "shell/ui/window/history_list.h"
 #include "shell/ui/window/number_badge.h"
 #include "shell/ui/theme/picture_button.h"
@@ -143,9 +144,12 @@ void MainWindow::buildLiveDraw()
     }
 
     makeLabel("透明标签17", layout::kCountdownCaption, QStringLiteral("开奖剩余时间："), uiFont(FontFace::YaHei, 14));
-    m_countdown = makeLabel("透明标签_开奖时间", layout::kCountdown, QStringLiteral("00：00：00"),
-                            uiFont(FontFace::YaHei, 19, true));
+    m_countdown = new CountdownLabel(this);
+    m_countdown->setObjectName(QStringLiteral("透明标签_开奖时间"));
+    m_countdown->setGeometry(layout::kCountdown);
+    m_countdown->setFont(uiFont(FontFace::YaHei, 19, true));
     setTextColor(*m_countdown, artwork::kAccentColor);
+    m_countdown->setText(QStringLiteral("00：00：00"));
 
     m_tools = new ToolRow(this);
     m_tools->setGeometry(layout::kToolRow);
@@ -265,10 +269,8 @@ void MainWindow::setTitle(const QString& text)
 
 void MainWindow::setCountdownText(const QString& text)
 {
-    // Ticks come ten times a second; the text changes once. Any repaint of a
-    // window holding the web pane composes the whole window again.
-    if (m_countdown->text() != text)
-        m_countdown->setText(text);
+    // Ticks come ten times a second; the text changes once.
+    m_countdown->setText(text);
 }
 
 void MainWindow::showCurrentDraw(const QString& periodLabel, const QStringList& numbers)
@@ -355,6 +357,21 @@ void MainWindow::setPeriodsPanelColor(const QColor& color)
     m_periodsPanel->setPalette(palette);
 }
 
+void MainWindow::prepareWebPane()
+{
+    webPane();
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    // The engine takes the main thread for a while when it starts: before
+    // the window is on the screen, so that nothing the user does with the
+    // window (closing it, say) waits for it.
+    if (visible && !m_web)
+        webPane();
+    QWidget::setVisible(visible);
+}
+
 WebPane& MainWindow::webPane()
 {
     if (m_web)
@@ -410,21 +427,12 @@ void MainWindow::showCopyTip(const QString& text)
 void MainWindow::paintEvent(QPaintEvent*)
 {
     // Drawn when first needed, so nothing of it delays the splash.
-    if (m_background.isNull())
+    if (m_background.isNull()) {
         m_background = artwork::mainWindowBackground();
+        m_countdown->setBackdrop(m_background);
+    }
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);
-    // Starting the web engine takes longer than the rest of the window: it
-    // comes once the first frame of the window is on the screen.
-    if (!m_web && !m_webPaneQueued) {
-        m_webPaneQueued = true;
-        // Not for a window closed in the meantime: the engine's start would
-        // only hold up the program's end.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                webPane();
-        });
-    }
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event)
