@@ -118,6 +118,7 @@ struct Scenario {
     std::chrono::milliseconds delay;  // each request held back this long
     const char* refused;              // requests beginning so are refused
     bool closeAtMap;                  // close the main window as soon as it is mapped
+    const char* drawing = "";         // QT_QUICK_BACKEND, when the pane should not draw in software
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
@@ -178,6 +179,8 @@ protected:
             "QT_QPA_PLATFORM=xcb",
             "VELMORA_SERVER_URL=" + relay->url(),
         };
+        if (*GetParam().drawing)
+            environment.push_back("QT_QUICK_BACKEND=" + std::string(GetParam().drawing));
         std::vector<std::string> arguments = {VELMORA_MAP_PROBE, "--size", "1049x782", "--out", probeFile.string(),
                                               "--timeout", "90", "--close", GetParam().closeAtMap ? "map" : "signal",
                                               "--", VELMORA_PROGRAM};
@@ -267,7 +270,9 @@ INSTANTIATE_TEST_SUITE_P(Servers, ProgramOnDisplayTest,
                          ::testing::Values(Scenario{"FastServer", std::chrono::milliseconds(0), "", false},
                                            Scenario{"SlowServer", std::chrono::milliseconds(600), "", false},
                                            Scenario{"PageFails", std::chrono::milliseconds(0), "GET /advert HTTP", false},
-                                           Scenario{"ClosedAtItsMap", std::chrono::milliseconds(0), "", true}),
+                                           Scenario{"ClosedAtItsMap", std::chrono::milliseconds(0), "", true},
+                                           // The engine's own OpenGL drawing in the pane.
+                                           Scenario{"PaneDrawnByOpenGL", std::chrono::milliseconds(0), "", false, "rhi"}),
                          [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 }  // namespace
