@@ -63,6 +63,14 @@ bool PlanBoard::addPlanByName(const std::string& planName, const std::string& di
     return true;
 }
 
+void PlanBoard::insertPlan(Plan plan, int position)
+{
+    const auto at = position >= 0 && static_cast<std::size_t>(position) < m_plans.size()
+        ? m_plans.begin() + position
+        : m_plans.end();
+    m_plans.insert(at, std::move(plan));
+}
+
 int PlanBoard::findPlan(const std::string& name) const
 {
     for (std::size_t i = 0; i < m_plans.size(); ++i) {

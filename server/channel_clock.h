@@ -3,17 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace velmora {
+#include "base/clock.h"
 
-// A date and time of day on the computer's local clock.
-struct LocalDateTime {
-    int year = 1970;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
+namespace velmora {
 
 // The time sources of a call's rand number; tests replace them.
 class ChannelClock {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,9 @@ public:
     // call that may come from another thread.
     virtual void cancelAll() = 0;
 };
+
+// The fields of a newest-draw answer as the pair; none unless there are
+// exactly eight (the seed base is the integer value of the fifth).
+std::optional<LatestDraws> newestDrawPair(const std::vector<std::string>& fields);
 
 }  // namespace velmora

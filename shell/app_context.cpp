@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "shell/draw_notices.h"
-#include "shell/plan_service.h"
+#include "feed/worker_thread.h"
+#include "notices/draw_notices.h"
+#include "server/server_access.h"
+#include "shell/main_view.h"
 #include "shell/platform.h"
-#include "shell/server_access.h"
-#include "shell/threads.h"
-#include "shell/trend_controller.h"
-#include "shell/worker_thread.h"
+#include "shell/update_handoff.h"
+#include "trendview/trend_controller.h"
 
 namespace velmora {
 
@@ -28,17 +28,18 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
     : frontend(frontendSeams)
     , environment(std::move(environmentValues))
     , identity(std::move(identityValues))
-    , mainView(frontend.mainView)
-    , feed(std::make_unique<DrawFeed>(environment.makeServerAccess(), makeRunner(environment), frontend.uiThread))
+    , settings(chooseSettingsFile(environment.workingDirectory, environment.configDirectory), identity.softwareName,
+               [&view = frontend.mainView](const std::string& text) { view.showTip(text); })
+    , feed(environment.makeServerAccess(), makeRunner(environment), frontend.uiThread)
     , drawClock(frontend.clock)
-    // The plan service keeps a reference to the history declared below; it
-    // reads it only once the start-up has filled it.
-    , planManager(environment.makePlanService(frontend.dialogs, drawHistory))
-    , splash(frontend.splash)
-    , startupSequence(*this)
-    , trend(frontend.trendView ? std::make_unique<TrendController>(*frontend.trendView, *feed, drawHistory) : nullptr)
-    , notices(frontend.noticeView ? std::make_unique<DrawNotices>(*frontend.noticeView, identity.softwareName)
-                                  : nullptr)
+    , session(frontend.dialogs)
+    , planChoice(session, frontend.mainView, frontend.dialogs, settings, identity.boardPlanName, identity.planName)
+    , trend(frontend.trendView ? std::make_unique<TrendController>(*frontend.trendView, feed, session.history())
+                               : nullptr)
+    , notices(frontend.noticeView
+                  ? std::make_unique<DrawNotices>(*frontend.noticeView, identity.softwareName, settings)
+                  : nullptr)
+    , updaterPath(environment.programFile.parent_path() / utf8Path(updaterFileName()))
 {
 }
 
@@ -46,7 +47,7 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
 // reports to is gone.
 AppContext::~AppContext()
 {
-    feed.reset();
+    feed.stop();
 }
 
 }  // namespace velmora

@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw_record.h"
-
 namespace velmora {
 
 class JobRunner;
-class MessageSink;
-class PlanService;
 class ServerAccess;
 
 // Where the program runs and what it talks to. forThisProcess() gives the
@@ -25,8 +21,13 @@ struct AppEnvironment {
     // a folder the user cannot write to): updates then come from the package
     // manager.
     bool updatesItself = true;
-    // The current working directory at start; the settings file lives there.
+    // The current working directory at start: a settings file already there
+    // is the one used (a portable install).
     std::filesystem::path workingDirectory;
+    // The user's folders for this program: its settings
+    // ($XDG_CONFIG_HOME/velmora) and its data ($XDG_DATA_HOME/velmora).
+    std::filesystem::path configDirectory;
+    std::filesystem::path dataDirectory;
     // The arguments the program was started with (without the program name).
     std::vector<std::string> programArguments;
     // The plans chosen on the command line for this run; empty: the stored
@@ -41,14 +42,10 @@ struct AppEnvironment {
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
     // Where the server exchanges run; a worker thread unless set.
     std::function<std::unique_ptr<JobRunner>()> makeJobRunner;
-    // history is the application's draw history, newest first; it is filled
-    // after this call and read by the plan service from then on.
-    std::function<std::unique_ptr<PlanService>(MessageSink& messages, const std::vector<DrawRecord>& history)>
-        makePlanService;
 
-    // The running process: its program file and working directory, the
-    // server address of this build (VELMORA_SERVER_URL replaces it), the
-    // embedded updater, the HTTP server client and the plan board.
+    // The running process: its program file, working directory and the
+    // user's folders, the server address of this build (VELMORA_SERVER_URL
+    // replaces it), the embedded updater and the HTTP server client.
     static AppEnvironment forThisProcess();
 };
 
@@ -56,5 +53,10 @@ struct AppEnvironment {
 std::string builtInServerUrl();
 // The loopback server address, where velmora-server listens by default.
 std::string loopbackServerUrl();
+
+// A user's folder of the desktop's base-directory convention: the variable
+// (XDG_CONFIG_HOME, XDG_DATA_HOME) when it holds an absolute path, else
+// fallback under the home folder (".config", ".local/share"); "velmora" in it.
+std::filesystem::path userFolder(const char* variable, const char* fallback);
 
 }  // namespace velmora

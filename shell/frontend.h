@@ -8,7 +8,7 @@ class UserDialogs;
 class Clipboard;
 class UrlOpener;
 class ProcessLauncher;
-class SystemClock;
+class Clock;
 class UiThread;
 class TrendView;
 class NoticeView;
@@ -24,7 +24,7 @@ struct Frontend {
     Clipboard& clipboard;
     UrlOpener& urlOpener;
     ProcessLauncher& launcher;
-    SystemClock& clock;
+    const Clock& clock;
     // Where the draw feed's outcomes come back.
     UiThread& uiThread;
     // Seams a front-end may lack: the trend view, the notification area and

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "shell/plan_choice.h"
+#include "planchoice/plan_choice.h"
 
 namespace velmora {
 

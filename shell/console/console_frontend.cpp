@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/clock.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
 #include "shell/console/console_terminal.h"
@@ -20,7 +21,7 @@
 #include "shell/console/console_views.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
-#include "shell/threads.h"
+#include "feed/threads.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -223,7 +224,7 @@ void runCommand(const std::string& command, Application& application, ConsoleMai
 {
     if (command == "1" || command == "2" || command == "3") {
         view.selectFormulaPeriodsIndex(command[0] - '1');
-        application.onPeriodsSwitch();
+        application.onPeriodsSwitch(view.formulaPeriods());
     } else if (command == "r") {
         application.onClearPlans();
     } else if (command == "c") {
@@ -268,10 +269,9 @@ int runConsoleFrontend(const ConsoleOptions& options, AppEnvironment environment
     ConsoleClipboard clipboard(terminal);
     ConsoleUrlOpener urlOpener(terminal);
     NativeProcessLauncher launcher;
-    NativeSystemClock clock;
     ConsoleUiThread uiThread;
     ConsoleTrendView trend(terminal);
-    const Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock, uiThread, &trend};
+    const Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, systemClock(), uiThread, &trend};
 
     {
         Application application(frontend, std::move(environment));

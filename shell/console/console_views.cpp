@@ -72,19 +72,9 @@ void ConsoleMainView::setCountdownRunning(bool running)
     m_countdownRunning = running;
 }
 
-int ConsoleMainView::readFormulaPeriods()
-{
-    return m_periodsIndex < 0 ? 0 : m_periodsIndex + 1;
-}
-
 void ConsoleMainView::selectFormulaPeriodsIndex(int index)
 {
     m_periodsIndex = index >= 0 && index < 3 ? index : -1;
-}
-
-int ConsoleMainView::formulaPeriodsIndex()
-{
-    return m_periodsIndex;
 }
 
 void ConsoleMainView::setPeriodsPanelColor(std::uint32_t) {}
@@ -120,10 +110,18 @@ void ConsoleMainView::showCopyTip(const std::string& text)
     m_terminal.printLine(text);
 }
 
-PlanBox& ConsoleMainView::addPlanTab(const std::string& name)
+void ConsoleMainView::showTip(const std::string& text)
 {
-    m_planBoxes.push_back(std::make_unique<Box>(*this, name));
-    return *m_planBoxes.back();
+    flushRows();
+    m_terminal.printLine(text);
+}
+
+void ConsoleMainView::showUndoTip(const std::string&) {}
+
+PlanBox& ConsoleMainView::insertPlanTab(int index, const std::string& name)
+{
+    const auto at = index >= 0 && index < planCount() ? m_planBoxes.begin() + index : m_planBoxes.end();
+    return **m_planBoxes.insert(at, std::make_unique<Box>(*this, name));
 }
 
 void ConsoleMainView::removePlanTab(int index)

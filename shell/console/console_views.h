@@ -29,21 +29,24 @@ public:
     void showCurrentDraw(const std::string& periodLabel, const std::string& numbers) override;
     void setTitle(const std::string& text) override;
     void setCountdownRunning(bool running) override;
-    int readFormulaPeriods() override;
     void selectFormulaPeriodsIndex(int index) override;
-    int formulaPeriodsIndex() override;
     void setPeriodsPanelColor(std::uint32_t rgb) override;
     void clearHistoryRows() override;
     void openWebPage(const std::string& url) override;
     void showAndActivate() override;
     void destroyWindow() override;
-    PlanBox& addPlanTab(const std::string& name) override;
+    PlanBox& insertPlanTab(int index, const std::string& name) override;
     void removePlanTab(int index) override;
     void showPlanTab(int index) override;
     std::string planText() override;
     void showCopyTip(const std::string& text) override;
+    void showTip(const std::string& text) override;
+    // A terminal has no tab close buttons, so nothing to undo.
+    void showUndoTip(const std::string& text) override;
 
     bool countdownRunning() const { return m_countdownRunning; }
+    // The periods chosen in the list, 0 when none is.
+    int formulaPeriods() const { return m_periodsIndex < 0 ? 0 : m_periodsIndex + 1; }
     bool destroyed() const { return m_destroyed; }
     int planCount() const { return static_cast<int>(m_planBoxes.size()); }
     // Prints the history rows added since the last output.

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "server/server_client.h"
-#include "shell/client_server_access.h"
+#include "shell/server_client_access.h"
 #include "shell_fixture.h"
 #include "support/fake_app_server.h"
 #include "support/fake_channel_clock.h"
@@ -43,7 +43,7 @@ protected:
     ClientStartupTest()
     {
         makeServerAccess = [this] {
-            return std::make_unique<ClientServerAccess>(std::make_unique<ServerClient>(
+            return std::make_unique<ServerClientAccess>(std::make_unique<ServerClient>(
                 std::make_unique<SwitchableTransport>(transport, down), std::make_unique<FakeChannelClock>()));
         };
         AppInfo info;
@@ -75,9 +75,10 @@ TEST_F(ClientStartupTest, StartsOnTheFallbackWhenThePrimaryGivesNoReply)
     EXPECT_TRUE(view.shown);
     EXPECT_EQ(view.currentPeriodLabel, "当前期号：1000");
     EXPECT_EQ(view.historyRows.front().first, "1000");
-    EXPECT_EQ(context().drawHistory.size(), 50u);
+    EXPECT_EQ(history().size(), 50u);
     EXPECT_EQ(context().appInfo.advert1, kAdvertUrl);
-    EXPECT_THAT(plans.rebuilds, ElementsAre(3));
+    // The plan rebuilt from the history with the default periods.
+    EXPECT_EQ(view.box().text, replayedPlanText(makeHistory(1000, 50), 3));
 }
 
 TEST_F(ClientStartupTest, NoServerAnsweringShowsTheClientsErrorAndEnds)

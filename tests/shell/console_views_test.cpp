@@ -95,12 +95,11 @@ TEST(ConsoleMainView, KeepsThePeriodsChoiceLikeTheList)
     std::ostringstream out;
     ConsoleTerminal terminal(out, false);
     ConsoleMainView view(terminal);
-    EXPECT_EQ(view.readFormulaPeriods(), 0);
+    EXPECT_EQ(view.formulaPeriods(), 0);
     view.selectFormulaPeriodsIndex(1);
-    EXPECT_EQ(view.readFormulaPeriods(), 2);
+    EXPECT_EQ(view.formulaPeriods(), 2);
     view.selectFormulaPeriodsIndex(3);
-    EXPECT_EQ(view.formulaPeriodsIndex(), -1);
-    EXPECT_EQ(view.readFormulaPeriods(), 0);
+    EXPECT_EQ(view.formulaPeriods(), 0) << "an index outside the list selects nothing";
 }
 
 TEST(ConsoleDialogs, UpdatePromptIsAnsweredOnStandardInput)

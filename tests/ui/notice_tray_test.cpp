@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "shell/notice_view.h"
+#include "notices/notice_view.h"
 #include "shell/ui/notices/draw_sound.h"
 #include "shell/ui/notices/notice_settings_panel.h"
 #include "shell/ui/notices/notice_tray.h"

@@ -16,9 +16,8 @@
 #include "shell/app_environment.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
-#include "shell/board_plan_service.h"
 #include "shell/frontend.h"
-#include "shell/server_access.h"
+#include "server/server_access.h"
 #include "shell/ui/desktop/desktop_adapters.h"
 #include "shell/ui/window/main_window.h"
 #include "shell/ui/window/main_window_view.h"
@@ -26,7 +25,7 @@
 #include "shell/ui/window/plan_chooser.h"
 #include "shell/ui/window/plan_edit.h"
 #include "shell/ui/window/plan_tabs.h"
-#include "support/movable_clock.h"
+#include "support/fake_clock.h"
 #include "support/queued_ui_thread.h"
 #include "support/recording_dialogs.h"
 #include "support/recording_splash.h"
@@ -39,24 +38,22 @@ namespace {
 // Fifty draws up to period 5000, and the coming one far ahead.
 class AnsweringServer : public ServerAccess {
 public:
-    bool connect(const std::string&, std::int32_t) override { return true; }
-    std::string lastError() override { return {}; }
-    AppInfo copyAppInfo() override { return AppInfo{"", "", "about:blank", "1.15", ""}; }
-    bool queryNewestDraw(std::vector<std::string>& fields) override
+    Result<AppInfo> connect(const std::string&, std::int32_t) override
     {
-        const DrawRecord newest = draw(5000);
-        fields = {newest.tag, newest.period, newest.drawTime, newest.numbers, std::to_string(newest.seedBase),
-                  "PK10",     "5001",        "2099-01-01 10:05:00"};
-        return true;
+        return AppInfo{"", "", "about:blank", "1.15", ""};
     }
-    std::string queryLatestPeriod() override { return "5000"; }
-    bool loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history) override
+    Result<LatestDraws> queryNewestDraw() override
     {
-        history.clear();
+        return LatestDraws{draw(5000), DrawRecord{"PK10", "5001", "2099-01-01 10:05:00", "", 0}};
+    }
+    Result<std::string> queryLatestPeriod() override { return std::string("5000"); }
+    Result<std::vector<DrawRecord>> loadRecentDraws(int count) override
+    {
+        std::vector<DrawRecord> history;
         for (int i = 0; i < count; ++i) {
             history.push_back(draw(5000 - i));
         }
-        return true;
+        return history;
     }
     void cancelAll() override {}
 
@@ -85,11 +82,10 @@ protected:
         AppEnvironment environment;
         environment.programFile = folder.path() / "velmora";
         environment.workingDirectory = folder.path();
-        environment.makeServerAccess = [] { return std::make_unique<AnsweringServer>(); };
-        environment.makeJobRunner = [] { return std::make_unique<velmora::testing::InlineJobRunner>(); };
-        environment.makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
+        environment.makeServerAccess = []() -> std::unique_ptr<ServerAccess> {
+            return std::make_unique<AnsweringServer>();
         };
+        environment.makeJobRunner = [] { return std::make_unique<velmora::testing::InlineJobRunner>(); };
         application = std::make_unique<Application>(*frontend, std::move(environment));
         window->setEvents(application.get());
         application->start();
@@ -130,7 +126,7 @@ protected:
     SystemClipboard clipboard;
     velmora::testing::RecordingUrlOpener urlOpener;
     velmora::testing::RecordingLauncher launcher;
-    velmora::testing::MovableClock clock;
+    velmora::testing::FakeClock clock;
     velmora::testing::QueuedUiThread uiThread;
     QPointer<MainWindow> window;
     std::unique_ptr<MainWindowView> view;

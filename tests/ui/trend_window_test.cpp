@@ -15,7 +15,7 @@
 #include "engine/draw_record.h"
 #include "engine/trend/draw_statistics.h"
 #include "engine/trend/trend_grid.h"
-#include "shell/trend_view.h"
+#include "trendview/trend_view.h"
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/trend/trend_window.h"
 #include "shell/ui/trend/trend_window_view.h"

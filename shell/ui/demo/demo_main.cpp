@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
 #include "shell/frontend.h"
@@ -49,20 +50,20 @@ int main(int argc, char** argv)
             plans.emplace_back(argv[i + 1]);
     }
     velmora::NativeProcessLauncher launcher;
-    velmora::NativeSystemClock clock;
     return velmora::ui::runWindowed(argc, argv, {}, [&](velmora::ui::WindowParts& parts) {
         velmora::AppEnvironment environment = velmora::AppEnvironment::forThisProcess();
-        // Settings and the updater stay out of the working directory.
+        // Settings and the updater stay out of the user's folders.
         environment.workingDirectory = std::filesystem::temp_directory_path();
+        environment.configDirectory = std::filesystem::temp_directory_path();
         environment.updaterBytes = {};
         environment.chosenPlans = plans;
         const std::string advert = velmora::ui::demoAdvertPage();
-        environment.makeServerAccess = [advert] {
+        environment.makeServerAccess = [advert]() -> std::unique_ptr<velmora::ServerAccess> {
             return std::make_unique<velmora::ui::DemoServer>(advert, std::chrono::milliseconds(1400));
         };
         const velmora::Frontend frontend{parts.view(),        parts.splash(),     parts.dialogs(),
                                          parts.clipboard(),   parts.urlOpener(),  launcher,
-                                         clock,               parts.uiThread(),   &parts.trendView(),
+                                         velmora::systemClock(), parts.uiThread(),   &parts.trendView(),
                                          &parts.noticeView(), &parts.saveDialog()};
         auto application = std::make_shared<velmora::Application>(frontend, std::move(environment));
         parts.attach(application);

@@ -52,14 +52,9 @@ DemoServer::DemoServer(std::string advertUrl, std::chrono::milliseconds connectD
 {
 }
 
-bool DemoServer::connect(const std::string&, std::int32_t)
+Result<AppInfo> DemoServer::connect(const std::string&, std::int32_t)
 {
     std::this_thread::sleep_for(m_connectDelay);
-    return true;
-}
-
-AppInfo DemoServer::copyAppInfo()
-{
     AppInfo info;
     info.advert1 = m_advertUrl;
     info.version = "1.15";
@@ -86,29 +81,28 @@ DrawRecord DemoServer::draw(std::int64_t period) const
     return record;
 }
 
-bool DemoServer::queryNewestDraw(std::vector<std::string>& fields)
+Result<LatestDraws> DemoServer::queryNewestDraw()
 {
     const std::int64_t period = latestPeriod();
-    const DrawRecord current = draw(period);
-    const DrawRecord next = draw(period + 1);
-    fields = {current.tag, current.period, current.drawTime, current.numbers, std::to_string(current.seedBase),
-              next.tag,    next.period,    next.drawTime};
-    return true;
+    LatestDraws pair{draw(period), draw(period + 1)};
+    pair.next.numbers.clear();
+    pair.next.seedBase = 0;
+    return pair;
 }
 
-std::string DemoServer::queryLatestPeriod()
+Result<std::string> DemoServer::queryLatestPeriod()
 {
     return std::to_string(latestPeriod());
 }
 
-bool DemoServer::loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history)
+Result<std::vector<DrawRecord>> DemoServer::loadRecentDraws(int count)
 {
-    history.clear();
+    std::vector<DrawRecord> history;
     const std::int64_t newest = latestPeriod();
     for (std::int64_t period = newest; period > newest - count && period >= kFirstPeriod - kOlderDraws; --period) {
         history.push_back(draw(period));
     }
-    return true;
+    return history;
 }
 
 std::string demoAdvertPage()

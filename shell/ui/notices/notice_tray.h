@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/notice_view.h"
+#include "notices/notice_view.h"
 #include "shell/ui/notices/notice_settings_panel.h"
 
 class QMenu;

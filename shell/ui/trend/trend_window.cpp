@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "engine/trend/trend_draw.h"
-#include "shell/trend_controller.h"
+#include "trendview/trend_controller.h"
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/window/badge_cell_delegate.h"
 #include "shell/ui/theme/ui_fonts.h"

@@ -27,14 +27,14 @@ PlanTabs::PlanTabs(PlanEdit& edit, QLabel& figures, QWidget* parent)
     connect(this, &QTabBar::currentChanged, this, [this] { showCurrent(); });
 }
 
-int PlanTabs::addPlan(const QString& name)
+int PlanTabs::addPlan(const QString& name, int index)
 {
     const int key = m_nextKey++;
     m_pages[key] = Page{};
     // The first tab becomes current inside addTab and shows its page, so
     // the key must be known to the tab by then.
     const QSignalBlocker quiet(this);
-    const int index = addTab(name);
+    index = insertTab(index, name);
     setTabData(index, key);
     setTabToolTip(index, name);
     setTabsClosable(count() > 1);

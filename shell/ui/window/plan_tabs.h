@@ -21,9 +21,10 @@ class PlanTabs : public QTabBar {
 public:
     PlanTabs(PlanEdit& edit, QLabel& figures, QWidget* parent);
 
-    // Appends a tab named name. The key returned names the tab for as long
-    // as it lives, whatever tabs come and go before it.
-    int addPlan(const QString& name);
+    // Inserts a tab named name before the tab at index (appends it for an
+    // index outside the tabs). The key returned names the tab for as long as
+    // it lives, whatever tabs come and go before it.
+    int addPlan(const QString& name, int index = -1);
     void removePlan(int index);
     // Index of the tab with the key, -1 when it is gone.
     int indexOfKey(int key) const;
