@@ -7,36 +7,38 @@
 
 namespace velmora {
 
-OptionRow flagOption(std::string names, bool& set, std::string help)
-{
-    OptionRow row;
-    row.names = std::move(names);
-    row.help = std::move(help);
-    row.take = [&set](const std::string&) {
-        set = true;
-        return std::string();
-    };
-    return row;
-}
+namespace {
 
-OptionRow valueOption(std::string names, std::string valueName, std::string help, TakeValue take)
+OptionRow makeRow(OptionRow::Kind kind, std::string names, std::string help, TakeValue take)
 {
     OptionRow row;
-    row.kind = OptionRow::Kind::value;
+    row.kind = kind;
     row.names = std::move(names);
-    row.valueName = std::move(valueName);
     row.help = std::move(help);
     row.take = std::move(take);
     return row;
 }
 
+}  // namespace
+
+OptionRow flagOption(std::string names, bool& set, std::string help)
+{
+    return makeRow(OptionRow::Kind::flag, std::move(names), std::move(help), [&set](const std::string&) {
+        set = true;
+        return std::string();
+    });
+}
+
+OptionRow valueOption(std::string names, std::string valueName, std::string help, TakeValue take)
+{
+    OptionRow row = makeRow(OptionRow::Kind::value, std::move(names), std::move(help), std::move(take));
+    row.valueName = std::move(valueName);
+    return row;
+}
+
 OptionRow helpOption(std::string names, std::string help)
 {
-    OptionRow row;
-    row.kind = OptionRow::Kind::help;
-    row.names = std::move(names);
-    row.help = std::move(help);
-    return row;
+    return makeRow(OptionRow::Kind::help, std::move(names), std::move(help), {});
 }
 
 Command::Command(std::vector<OptionRow> options)
