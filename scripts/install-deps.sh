@@ -19,7 +19,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # libraries of the logic and the server
   libjsoncpp-dev libpcre2-dev libcurl4-openssl-dev libssl-dev
-  libsqlite3-dev libcpp-httplib-dev libboost-dev
+  libsqlite3-dev libcpp-httplib-dev libboost-dev libcli11-dev
   # windows and the web pane
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
   qt6-svg-dev libgl-dev libxcb1-dev

@@ -46,7 +46,7 @@ constexpr const char* kProgram = "velmora-backtest";
 const char* const kAllKinds[] = {"冠军单双", "冠军大小", "5号单双", "冠亚和值单双", "冠亚和值大小", "冠军3胆", "3号车位置",
     "前2名5*5注", "前5独胆"};
 
-const char* const kUsage =
+const char* const kUsageHead =
     "usage: velmora-backtest [--plan NAME]... [--all-kinds] [--periods N] [--window N]\n"
     "                        [--report | --json] [--csv FILE] HISTORY.csv\n"
     "\n"
@@ -54,19 +54,7 @@ const char* const kUsage =
     "with its statistics, exactly as the plan box shows it after a rebuild; with\n"
     "several it prints a table of their records against chance, the plan that\n"
     "did best against chance first.\n"
-    "\n"
-    "  --plan NAME    a plan name (default 冠军单双), such as 冠军大小, 5号单双,\n"
-    "                 冠亚和值单双, 冠军3胆, 3号车位置, 前2名5*5注, 前5独胆;\n"
-    "                 may be given more than once\n"
-    "  --all-kinds    the nine example plans above, 冠军单双 included\n"
-    "  --periods N    periods of each prediction window, 1 to 10 (default 3)\n"
-    "  --window N     replay the N newest draws (default 50); 0 replays all\n"
-    "  --report       add each plan's record against chance after its text\n"
-    "  --json         print one JSON document per plan instead (an array of\n"
-    "                 them for several plans)\n"
-    "  --csv FILE     also write every plan line to FILE as CSV\n"
-    "\n"
-    "HISTORY.csv: UTF-8 CSV with the header tag,period,draw_time,numbers,seed_base.\n";
+    "\n";
 
 class ErrorSink : public MessageSink {
 public:
@@ -88,25 +76,33 @@ struct Options {
 // The exit status when the tool stops here; nothing when the options are usable.
 std::optional<int> parseOptions(int argc, char** argv, Options& options)
 {
-    ToolOptions command(kProgram, kUsage);
-    command.addFlag("--all-kinds", options.allKinds);
-    command.addFlag("--report", options.report);
-    command.addFlag("--json", options.json);
-    command.addOption("--plan", [&](const std::string& value) {
-        options.plans.push_back(value);
-        return std::string();
-    });
-    command.addNumber("--periods", 1, 10, "a whole number from 1 to 10",
-        [&](std::uint64_t periods) { options.periods = static_cast<int>(periods); });
-    command.addNumber("--window", 0, std::numeric_limits<std::uint64_t>::max(),
-        "a whole number of draws (0 replays all)", [&](std::uint64_t window) { options.window = window; });
-    command.addOption("--csv", [&](const std::string& value) {
-        if (value.empty()) {
-            return std::string("--csv needs a file name");
-        }
-        options.csvPath = value;
-        options.csv = true;
-        return std::string();
+    ToolOptions command(kProgram, kUsageHead, {
+        valueOption("--plan", "NAME",
+            "a plan name (default 冠军单双), such as 冠军大小, 5号单双,\n"
+            "冠亚和值单双, 冠军3胆, 3号车位置, 前2名5*5注, 前5独胆;\n"
+            "may be given more than once",
+            [&](const std::string& value) {
+                options.plans.push_back(value);
+                return std::string();
+            }),
+        flagOption("--all-kinds", options.allKinds, "the nine example plans above, 冠军单双 included"),
+        numberOption("--periods", "N", "periods of each prediction window, 1 to 10 (default 3)", 1, 10,
+            "a whole number from 1 to 10", [&](std::uint64_t periods) { options.periods = static_cast<int>(periods); }),
+        numberOption("--window", "N", "replay the N newest draws (default 50); 0 replays all", 0,
+            std::numeric_limits<std::uint64_t>::max(), "a whole number of draws (0 replays all)",
+            [&](std::uint64_t window) { options.window = window; }),
+        flagOption("--report", options.report, "add each plan's record against chance after its text"),
+        flagOption("--json", options.json,
+            "print one JSON document per plan instead (an array of\n"
+            "them for several plans)"),
+        valueOption("--csv", "FILE", "also write every plan line to FILE as CSV", [&](const std::string& value) {
+            if (value.empty()) {
+                return std::string("--csv needs a file name");
+            }
+            options.csvPath = value;
+            options.csv = true;
+            return std::string();
+        }),
     });
     if (const auto status = command.parse(argc, argv)) {
         return status;

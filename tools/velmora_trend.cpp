@@ -26,20 +26,14 @@ using namespace velmora;
 
 constexpr const char* kProgram = "velmora-trend";
 
-const char* const kUsage =
+const char* const kUsageHead =
     "usage: velmora-trend [--position N] [--last N] [--json] HISTORY.csv\n"
     "\n"
     "Counts, over a draw history, how often each car finished in each position,\n"
     "how many draws it has been away (current miss, 当前遗漏) and its longest\n"
     "absence (最大遗漏); the same for the outcomes 单 双 大 小 of each position\n"
     "and of the sum of the first two positions.\n"
-    "\n"
-    "  --position N   the position the table shows, 1 (冠军) to 10 (default 1)\n"
-    "  --last N       count only the N newest usable draws (N >= 1; default all)\n"
-    "  --json         print every position and the sum of the first two as one\n"
-    "                 JSON document instead of the table\n"
-    "\n"
-    "HISTORY.csv: UTF-8 CSV with the header tag,period,draw_time,numbers,seed_base.\n";
+    "\n";
 
 struct Options {
     int position = 1;
@@ -51,12 +45,17 @@ struct Options {
 // The exit status when the tool stops here; nothing when the options are usable.
 std::optional<int> parseOptions(int argc, char** argv, Options& options)
 {
-    ToolOptions command(kProgram, kUsage);
-    command.addFlag("--json", options.json);
-    command.addNumber("--position", 1, kPositionCount, "a whole number from 1 to 10",
-        [&](std::uint64_t position) { options.position = static_cast<int>(position); });
-    command.addNumber("--last", 1, std::numeric_limits<std::uint64_t>::max(), "a whole number of draws, 1 or more",
-        [&](std::uint64_t last) { options.last = last; });
+    ToolOptions command(kProgram, kUsageHead, {
+        numberOption("--position", "N", "the position the table shows, 1 (冠军) to 10 (default 1)", 1,
+            kPositionCount, "a whole number from 1 to 10",
+            [&](std::uint64_t position) { options.position = static_cast<int>(position); }),
+        numberOption("--last", "N", "count only the N newest usable draws (N >= 1; default all)", 1,
+            std::numeric_limits<std::uint64_t>::max(), "a whole number of draws, 1 or more",
+            [&](std::uint64_t last) { options.last = last; }),
+        flagOption("--json", options.json,
+            "print every position and the sum of the first two as one\n"
+            "JSON document instead of the table"),
+    });
     if (const auto status = command.parse(argc, argv)) {
         return status;
     }
