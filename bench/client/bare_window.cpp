@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "shell/ui/window_layout.h"
+#include "shell/ui/window/window_layout.h"
 
 int main(int argc, char** argv)
 {

@@ -60,7 +60,7 @@ server_bin=$build/drawserver/velmora-server
 probe_bin=$build/bench/client/map_probe
 web_bin=$build/bench/client/bench_web_window
 bare_bin=$build/bench/client/bench_bare_window
-# The sizes of the main window and the splash (shell/ui/window_layout.h).
+# The sizes of the main window and the splash (shell/ui/window/window_layout.h).
 main_size=1049x782
 splash_size=300x184
 

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "shell/ui/window_layout.h"
+#include "shell/ui/window/window_layout.h"
 
 int main(int argc, char** argv)
 {

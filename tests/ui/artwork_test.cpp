@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
-#include "shell/ui/artwork.h"
-#include "shell/ui/window_layout.h"
+#include "shell/ui/theme/artwork.h"
+#include "shell/ui/window/window_layout.h"
 
 namespace velmora::ui {
 namespace {

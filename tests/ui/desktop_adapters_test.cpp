@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "shell/ui/desktop_adapters.h"
+#include "shell/ui/desktop/desktop_adapters.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "shell/ui/file_save_dialog.h"
+#include "shell/ui/desktop/file_save_dialog.h"
 #include "support/temp_dir.h"
 #include "ui_test_support.h"
 

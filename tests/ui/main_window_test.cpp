@@ -9,13 +9,13 @@
 #include <QTest>
 
 #include "board/plan_box.h"
-#include "shell/ui/balloon_tip.h"
-#include "shell/ui/desktop_adapters.h"
-#include "shell/ui/history_list.h"
-#include "shell/ui/main_window.h"
-#include "shell/ui/main_window_view.h"
-#include "shell/ui/number_badge.h"
-#include "shell/ui/picture_button.h"
+#include "shell/ui/theme/balloon_tip.h"
+#include "shell/ui/desktop/desktop_adapters.h"
+#include "shell/ui/window/history_list.h"
+#include "shell/ui/window/main_window.h"
+#include "shell/ui/window/main_window_view.h"
+#include "shell/ui/window/number_badge.h"
+#include "shell/ui/theme/picture_button.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ui/navigation_guard.h"
+#include "shell/ui/window/navigation_guard.h"
 
 namespace velmora::ui {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "shell/notice_view.h"
-#include "shell/ui/draw_sound.h"
-#include "shell/ui/notice_settings_panel.h"
-#include "shell/ui/notice_tray.h"
+#include "shell/ui/notices/draw_sound.h"
+#include "shell/ui/notices/notice_settings_panel.h"
+#include "shell/ui/notices/notice_tray.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {

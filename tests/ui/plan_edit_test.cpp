@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/ui/plan_edit.h"
+#include "shell/ui/window/plan_edit.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {

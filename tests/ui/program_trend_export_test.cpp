@@ -25,9 +25,9 @@
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
 #include "shell/server_access.h"
-#include "shell/ui/file_save_dialog.h"
-#include "shell/ui/plan_edit.h"
-#include "shell/ui/windowed_app.h"
+#include "shell/ui/desktop/file_save_dialog.h"
+#include "shell/ui/window/plan_edit.h"
+#include "shell/ui/desktop/windowed_app.h"
 #include "support/temp_dir.h"
 
 namespace velmora {

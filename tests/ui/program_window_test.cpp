@@ -31,7 +31,7 @@
 #include "shell/client_server_access.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
-#include "shell/ui/windowed_app.h"
+#include "shell/ui/desktop/windowed_app.h"
 #include "support/temp_dir.h"
 
 namespace velmora {

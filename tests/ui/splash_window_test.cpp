@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include "shell/ui/race_animation.h"
-#include "shell/ui/splash_window.h"
-#include "shell/ui/splash_window_controller.h"
+#include "shell/ui/splash/race_animation.h"
+#include "shell/ui/splash/splash_window.h"
+#include "shell/ui/splash/splash_window_controller.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {

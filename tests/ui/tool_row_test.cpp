@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "shell/ui/main_window.h"
-#include "shell/ui/picture_button.h"
-#include "shell/ui/tool_row.h"
+#include "shell/ui/window/main_window.h"
+#include "shell/ui/theme/picture_button.h"
+#include "shell/ui/window/tool_row.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {

@@ -16,9 +16,9 @@
 #include "engine/trend/draw_statistics.h"
 #include "engine/trend/trend_grid.h"
 #include "shell/trend_view.h"
-#include "shell/ui/artwork.h"
-#include "shell/ui/trend_window.h"
-#include "shell/ui/trend_window_view.h"
+#include "shell/ui/theme/artwork.h"
+#include "shell/ui/trend/trend_window.h"
+#include "shell/ui/trend/trend_window_view.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {

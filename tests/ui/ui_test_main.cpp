@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "shell/ui/web_engine_setup.h"
+#include "shell/ui/window/web_engine_setup.h"
 
 // Under the sanitizers: the web engine's prebuilt library mixes sized and
 // unsized deletes, and it and fontconfig keep allocations until exit. None of

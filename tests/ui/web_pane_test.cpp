@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "shell/ui/main_window.h"
-#include "shell/ui/web_pane.h"
+#include "shell/ui/window/main_window.h"
+#include "shell/ui/window/web_pane.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {

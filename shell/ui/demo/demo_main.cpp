@@ -22,7 +22,7 @@
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
 #include "shell/ui/demo/demo_server.h"
-#include "shell/ui/windowed_app.h"
+#include "shell/ui/desktop/windowed_app.h"
 
 namespace {
 

@@ -1,0 +1,159 @@
+#include "shell/ui/window/main_window_view.h"
+
+#include "base/text_split.h"
+#include "base/text_value.h"
+#include "shell/ui/window/main_window.h"
+#include "shell/ui/window/plan_edit.h"
+#include "shell/ui/window/plan_tabs.h"
+
+namespace velmora::ui {
+
+namespace {
+
+QString qtText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+PlanTabBox::PlanTabBox(PlanTabs* tabs, int key) : m_tabs(tabs), m_key(key) {}
+
+void PlanTabBox::setText(const std::string& text)
+{
+    if (m_tabs)
+        m_tabs->setPlanText(m_key, text);
+}
+
+void PlanTabBox::moveCaretToEnd()
+{
+    if (m_tabs)
+        m_tabs->moveCaretToEnd(m_key);
+}
+
+void PlanTabBox::setFiguresText(const std::string& text)
+{
+    if (m_tabs)
+        m_tabs->setFiguresText(m_key, qtText(text).remove(QLatin1Char('\r')));
+}
+
+MainWindowView::MainWindowView(MainWindow* window) : m_window(window) {}
+
+void MainWindowView::setCountdownText(const std::string& text)
+{
+    if (m_window)
+        m_window->setCountdownText(qtText(text));
+}
+
+void MainWindowView::addHistoryRow(const std::string& period, const std::string& numbers)
+{
+    if (m_window)
+        m_window->addHistoryRow(qtText(period), qtText(numbers));
+}
+
+void MainWindowView::showCurrentDraw(const std::string& periodLabel, const std::string& numbers)
+{
+    if (!m_window)
+        return;
+    QStringList entries;
+    for (const std::string& entry : splitText(numbers, ","))
+        entries.append(qtText(entry));
+    m_window->showCurrentDraw(qtText(periodLabel), entries);
+}
+
+void MainWindowView::setTitle(const std::string& text)
+{
+    if (m_window)
+        m_window->setTitle(qtText(text));
+}
+
+void MainWindowView::setCountdownRunning(bool running)
+{
+    if (m_window)
+        m_window->setCountdownRunning(running);
+}
+
+int MainWindowView::readFormulaPeriods()
+{
+    return m_window ? integerValue32(m_window->formulaPeriodsText().toStdString()) : 0;
+}
+
+void MainWindowView::selectFormulaPeriodsIndex(int index)
+{
+    if (m_window)
+        m_window->selectFormulaPeriodsIndex(index);
+}
+
+int MainWindowView::formulaPeriodsIndex()
+{
+    return m_window ? m_window->formulaPeriodsIndex() : -1;
+}
+
+void MainWindowView::setPeriodsPanelColor(std::uint32_t rgb)
+{
+    if (m_window)
+        m_window->setPeriodsPanelColor(QColor(static_cast<QRgb>(rgb & 0xffffffu)));
+}
+
+void MainWindowView::clearHistoryRows()
+{
+    if (m_window)
+        m_window->clearHistoryRows();
+}
+
+void MainWindowView::openWebPage(const std::string& url)
+{
+    if (m_window)
+        m_window->openWebPage(url);
+}
+
+void MainWindowView::showAndActivate()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void MainWindowView::destroyWindow()
+{
+    if (m_window)
+        m_window->close();
+}
+
+PlanBox& MainWindowView::addPlanTab(const std::string& name)
+{
+    PlanTabs* tabs = m_window ? &m_window->planTabs() : nullptr;
+    const int key = tabs ? tabs->addPlan(qtText(name)) : 0;
+    m_planBoxes.push_back(std::make_unique<PlanTabBox>(tabs, key));
+    return *m_planBoxes.back();
+}
+
+void MainWindowView::removePlanTab(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_planBoxes.size()))
+        return;
+    m_planBoxes.erase(m_planBoxes.begin() + index);
+    if (m_window)
+        m_window->planTabs().removePlan(index);
+}
+
+void MainWindowView::showPlanTab(int index)
+{
+    if (m_window && index >= 0 && index < m_window->planTabs().count())
+        m_window->planTabs().setCurrentIndex(index);
+}
+
+std::string MainWindowView::planText()
+{
+    return m_window ? m_window->planEdit().planText() : std::string();
+}
+
+void MainWindowView::showCopyTip(const std::string& text)
+{
+    if (m_window)
+        m_window->showCopyTip(qtText(text));
+}
+
+}  // namespace velmora::ui

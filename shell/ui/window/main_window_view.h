@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+#include "board/plan_box.h"
+#include "shell/main_view.h"
+#include "shell/ui/window/main_window.h"
+#include "shell/ui/window/plan_tabs.h"
+
+namespace velmora::ui {
+
+// One plan tab as the plan manager sees it: the plan box while the tab is
+// shown, its figures below.
+class PlanTabBox : public PlanBox {
+public:
+    PlanTabBox(PlanTabs* tabs, int key);
+
+    void setText(const std::string& text) override;
+    void moveCaretToEnd() override;
+    void setFiguresText(const std::string& text) override;
+
+private:
+    QPointer<PlanTabs> m_tabs;
+    int m_key;
+};
+
+// MainView over the Qt main window. Once the window is gone every call does
+// nothing and reads give empty values.
+class MainWindowView : public MainView {
+public:
+    explicit MainWindowView(MainWindow* window);
+
+    void setCountdownText(const std::string& text) override;
+    void addHistoryRow(const std::string& period, const std::string& numbers) override;
+    void showCurrentDraw(const std::string& periodLabel, const std::string& numbers) override;
+    void setTitle(const std::string& text) override;
+    void setCountdownRunning(bool running) override;
+    int readFormulaPeriods() override;
+    void selectFormulaPeriodsIndex(int index) override;
+    int formulaPeriodsIndex() override;
+    void setPeriodsPanelColor(std::uint32_t rgb) override;
+    void clearHistoryRows() override;
+    void openWebPage(const std::string& url) override;
+    void showAndActivate() override;
+    void destroyWindow() override;
+    PlanBox& addPlanTab(const std::string& name) override;
+    void removePlanTab(int index) override;
+    void showPlanTab(int index) override;
+    std::string planText() override;
+    void showCopyTip(const std::string& text) override;
+
+private:
+    QPointer<MainWindow> m_window;
+    std::vector<std::unique_ptr<PlanTabBox>> m_planBoxes;  // in tab order
+};
+
+}  // namespace velmora::ui
