@@ -32,8 +32,9 @@ packages=(
   # loopback tools used by the end-to-end tests
   curl procps
   # the desktop entry's validator (tests/install); dpkg-shlibdeps and file
-  # for the Debian package (cpack -G DEB)
-  desktop-file-utils dpkg-dev file
+  # for the Debian package (cpack -G DEB); help2man for the manual pages;
+  # lintian and the AppStream validator for the package's checks
+  desktop-file-utils dpkg-dev file help2man lintian appstream
 )
 
 if [ "$dev" -eq 1 ]; then
