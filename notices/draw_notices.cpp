@@ -90,7 +90,7 @@ void DrawNotices::drawsTaken(const DrawRecord& shown, const SessionChange& chang
         if (added.size() > 1) {
             text += "\n（连同之前漏开的" + std::to_string(added.size() - 1) + "期）";
         }
-        m_view.showMessage("第" + shown.period + "期开奖", text);
+        m_view.showMessage(NoticeKind::newDraw, "第" + shown.period + "期开奖", text);
     }
     if (shownIsNew && m_settings.sound) {
         m_view.playDrawSound();
@@ -108,7 +108,7 @@ void DrawNotices::drawsTaken(const DrawRecord& shown, const SessionChange& chang
             if (lines.size() > kListedLines) {
                 text += "\n……共" + std::to_string(lines.size()) + "条";
             }
-            m_view.showMessage("计划开奖结果", text);
+            m_view.showMessage(NoticeKind::lineResults, "计划开奖结果", text);
         }
     }
 }

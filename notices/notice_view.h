@@ -13,6 +13,13 @@ struct NoticeSettings {
     bool operator==(const NoticeSettings&) const = default;
 };
 
+// What a message tells; a new message replaces the last one of its kind
+// where the desktop can.
+enum class NoticeKind {
+    newDraw,      // the draw just made
+    lineResults,  // plan lines closed by the draws
+};
+
 // What the notices' settings panel reports to the logic.
 class NoticeViewEvents {
 public:
@@ -21,9 +28,9 @@ public:
     virtual void onNoticeSettingsChanged(const NoticeSettings& settings) = 0;
 };
 
-// The notification-area icon with its messages, and the small panel that
-// switches them. A desktop without a notification area takes every call and
-// shows nothing.
+// The notification-area icon, the messages, and the small panel that
+// switches them. A desktop with neither a notification service nor a
+// notification area takes every call and shows nothing.
 class NoticeView {
 public:
     virtual ~NoticeView() = default;
@@ -35,7 +42,7 @@ public:
     virtual void showIcon() = 0;
     // The icon's tip.
     virtual void setTip(const std::string& text) = 0;
-    virtual void showMessage(const std::string& title, const std::string& text) = 0;
+    virtual void showMessage(NoticeKind kind, const std::string& title, const std::string& text) = 0;
     // The short new-draw sound.
     virtual void playDrawSound() = 0;
 };

@@ -31,6 +31,8 @@ packages=(
   xvfb xauth xfonts-base x11-utils imagemagick fonts-noto-cjk
   # loopback tools used by the end-to-end tests
   curl procps
+  # a private session bus for the desktop notices' tests (dbus-daemon)
+  dbus
   # the desktop entry's validator (tests/install); dpkg-shlibdeps and file
   # for the Debian package (cpack -G DEB); help2man for the manual pages;
   # lintian and the AppStream validator for the package's checks

@@ -109,6 +109,7 @@ TEST_F(DrawNoticesTest, TheIconComesWithTheMainWindowAndItsTipFollowsTheDraws)
     ASSERT_EQ(notices.messages.size(), 1u);
     EXPECT_EQ(notices.messages[0].first, "第1001期开奖");
     EXPECT_EQ(notices.messages[0].second, spaced(makeDraw(1001).numbers));
+    EXPECT_THAT(notices.kinds, ElementsAre(NoticeKind::newDraw));
     EXPECT_EQ(notices.sounds, 0);
 }
 
@@ -157,6 +158,7 @@ TEST_F(DrawNoticesTest, ClosedLinesAreToldAsThePlanTextWritesThem)
         }
         ASSERT_EQ(notices.messages.size(), messagesBefore + 1) << period;
         EXPECT_EQ(notices.messages.back().first, "计划开奖结果");
+        EXPECT_EQ(notices.kinds.back(), NoticeKind::lineResults);
         std::istringstream lines(notices.messages.back().second);
         int count = 0;
         for (std::string line; std::getline(lines, line); ++count) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -195,6 +196,45 @@ TEST_F(PlanTabsTest, PlansAreAddedRefusedCopiedAndRemovedInTheWindow)
     EXPECT_FALSE(tabs().tabsClosable());
     EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠亚和值大小\r\n");
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(PlanTabsTest, ANameTypedInIsAddedByEnterAsByTheButton)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"亚军大小", Qt::Key_Return, Qt::NoModifier},
+        {"季军5胆", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    openProgram();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QStringList expected = tabNames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As a user types: a click in the list's text, then the name as an
+        // input method hands it over and the key, each to whatever holds
+        // the focus.
+        QTest::mouseClick(window->planChooser().nameList().lineEdit(), Qt::LeftButton);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        window->planChooser().nameList().lineEdit()->clear();
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8(c.name));
+        QApplication::sendEvent(focused, &typed);
+        ASSERT_EQ(window->planChooser().nameList().currentText(), QString::fromUtf8(c.name));
+        QTest::keyClick(focused, c.key, c.modifiers);
+
+        expected.append(QString::fromUtf8(c.name));
+        ASSERT_EQ(tabNames(), expected);
+        EXPECT_EQ(tabs().currentIndex(), tabs().count() - 1);
+        EXPECT_NE(shownText().find(c.name), std::string::npos) << shownText();
+    }
+    EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,亚军大小,季军5胆\r\n");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
 }
 
 TEST_F(PlanTabsTest, TheChosenPlansComeBackAfterARestart)
