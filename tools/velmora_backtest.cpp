@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,7 @@
 #include "board/plan.h"
 #include "board/plan_board.h"
 #include "board/plan_manager.h"
+#include "board/plan_replay.h"
 #include "board/plan_statistics.h"
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
@@ -503,12 +505,8 @@ int main(int argc, char** argv)
         reportHistoryLine(path, rows[i].line, note->text);
     }
 
-    // What the plan manager's rebuild does over these draws, oldest first.
-    board.clearAllLines();
-    board.setPlanPeriods(options.periods, std::string(), false);
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        board.processDraw(rows[i].period, rows[i].numbers, rows[i].seedBase);
-    }
+    // What the plan manager's rebuild does, over these draws.
+    rebuildPlans(board, options.periods, std::span(rows).subspan(first));
     history = History();
 
     const bool several = board.planCount() > 1;
