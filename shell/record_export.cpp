@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "base/csv_field.h"
 #include "base/file_replace.h"
 #include "base/text_value.h"
 #include "board/plan.h"
+#include "board/plan_records_csv.h"
 #include "engine/draw_csv.h"
 #include "shell/app_context.h"
 #include "shell/app_settings.h"
@@ -70,22 +70,9 @@ std::string historyCsv(const std::vector<DrawRecord>& newestFirst)
 
 std::string planRecordsCsv(const PlanService& plans)
 {
-    std::string text = std::string("plan,periods,start,end,prediction,state,checked") + kLineEnd;
+    std::string text = planRecordsHeader();
     for (int i = 1; i <= plans.planCount(); ++i) {
-        const Plan& plan = plans.plan(i);
-        const std::string prefix = csvField(plan.name) + "," + std::to_string(plan.periods) + ",";
-        for (const PlanLine& line : plan.lines) {
-            text += prefix;
-            text += std::to_string(line.startPeriod) + ",";
-            text += std::to_string(line.endPeriod) + ",";
-            text += csvField(line.prediction) + ",";
-            text += lineStateName(line.state);
-            text += ",";
-            if (line.checkedPeriod) {
-                text += std::to_string(*line.checkedPeriod);
-            }
-            text += kLineEnd;
-        }
+        appendPlanRecords(text, plans.plan(i));
     }
     return text;
 }
