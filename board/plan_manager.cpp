@@ -1,13 +1,26 @@
 #include "board/plan_manager.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "board/chance_figures.h"
 #include "board/plan_board.h"
 #include "board/plan_box.h"
+#include "board/plan_replay.h"
 #include "board/plan_statistics.h"
 
 namespace velmora {
+namespace {
+
+// The newest draws of a history kept newest first, at most `window` of them,
+// oldest first.
+auto newestDraws(const std::vector<DrawRecord>& newestFirst, std::size_t window)
+{
+    const auto count = static_cast<std::ptrdiff_t>(std::min(window, newestFirst.size()));
+    return newestFirst | std::views::take(count) | std::views::reverse;
+}
+
+}  // namespace
 
 PlanManager::PlanManager(PlanBoard& board, const std::vector<DrawRecord>& history, std::size_t replayWindow)
     : m_board(board)
@@ -50,25 +63,14 @@ void PlanManager::onNewDraw(const DrawRecord& draw)
 
 void PlanManager::rebuild(int periods)
 {
-    m_board.clearAllLines();
-    m_board.setPlanPeriods(periods, std::string(), false);
-    replayHistory();
+    rebuildPlans(m_board, periods, newestDraws(m_history, m_replayWindow));
     show();
 }
 
 void PlanManager::catchUp()
 {
-    replayHistory();
+    replayDraws(m_board, newestDraws(m_history, m_replayWindow));
     show();
-}
-
-void PlanManager::replayHistory()
-{
-    const std::size_t count = std::min(m_replayWindow, m_history.size());
-    for (std::size_t k = count; k > 0; --k) {
-        const DrawRecord& draw = m_history[k - 1];
-        m_board.processDraw(draw.period, draw.numbers, draw.seedBase);
-    }
 }
 
 void PlanManager::show()

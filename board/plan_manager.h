@@ -54,8 +54,6 @@ private:
         PlanBox* box = nullptr;
     };
 
-    void replayHistory();
-
     PlanBoard& m_board;
     const std::vector<DrawRecord>& m_history;
     std::size_t m_replayWindow;

@@ -1,25 +1,18 @@
 #include "board/plan_render.h"
 
-#include <charconv>
 #include <functional>
 
+#include "base/text_value.h"
 #include "board/plan.h"
 #include "engine/predictor.h"
 
 namespace velmora {
 namespace {
 
-void appendPeriod(std::string& text, std::int64_t period)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, period).ptr;
-    text.append(digits, end);
-}
-
 void appendPeriod(std::string& text, std::optional<std::int64_t> period)
 {
     if (period) {
-        appendPeriod(text, *period);
+        appendNumberText(text, *period);
     }
 }
 
@@ -35,10 +28,10 @@ void renderInto(const Plan& plan, std::string& text, const std::function<void(st
     constexpr std::size_t kPiece = std::size_t(1) << 16;
 
     for (const PlanLine& line : plan.lines) {
-        appendPeriod(text, line.startPeriod);
+        appendNumberText(text, line.startPeriod);
         if (!singlePeriod) {
             text += "→";
-            appendPeriod(text, line.endPeriod);
+            appendNumberText(text, line.endPeriod);
         }
         text += "期 ";
         text += plan.name;

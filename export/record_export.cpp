@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "base/csv_field.h"
 #include "base/file_replace.h"
 #include "base/text_value.h"
 #include "base/utf8.h"
 #include "board/plan.h"
+#include "board/plan_records_csv.h"
 #include "engine/draw_csv.h"
 #include "export/save_dialog.h"
 #include "session/draw_session.h"
@@ -77,22 +77,9 @@ std::vector<const Plan*> plansOf(const DrawSession& session)
 
 std::string planRecordsCsv(const std::vector<const Plan*>& plans)
 {
-    std::string text = std::string("plan,periods,start,end,prediction,state,checked") + kLineEnd;
-    for (const Plan* each : plans) {
-        const Plan& plan = *each;
-        const std::string prefix = csvField(plan.name) + "," + std::to_string(plan.periods) + ",";
-        for (const PlanLine& line : plan.lines) {
-            text += prefix;
-            text += std::to_string(line.startPeriod) + ",";
-            text += std::to_string(line.endPeriod) + ",";
-            text += csvField(line.prediction) + ",";
-            text += lineStateName(line.state);
-            text += ",";
-            if (line.checkedPeriod) {
-                text += std::to_string(*line.checkedPeriod);
-            }
-            text += kLineEnd;
-        }
+    std::string text = planRecordsHeader();
+    for (const Plan* plan : plans) {
+        appendPlanRecords(text, *plan);
     }
     return text;
 }

@@ -4,17 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,12 +20,14 @@
 
 #include <json/json.h>
 
-#include "base/csv_field.h"
+#include "base/file_replace.h"
 #include "base/text_value.h"
 #include "board/chance_figures.h"
 #include "board/plan.h"
 #include "board/plan_board.h"
 #include "board/plan_manager.h"
+#include "board/plan_records_csv.h"
+#include "board/plan_replay.h"
 #include "board/plan_statistics.h"
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
@@ -407,47 +407,42 @@ void writeJsonDocument(BufferedOut& out, JsonTexts& json, const PlanResult& resu
 
 bool writeCsv(const std::string& path, const std::vector<PlanResult>& results, std::string& reason)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    {
-        BufferedOut out(file);
-        out << "plan,periods,start,end,prediction,state,checked,chance\r\n";
-        // Chances repeat with their predictions: each is written once, in the
-        // shortest form that reads back as the same double.
-        std::unordered_map<double, std::string> chances;
-        for (const PlanResult& result : results) {
-            std::string name;
-            appendCsvField(name, result.plan->name);
-            std::size_t index = 0;
-            std::string prediction;
-            for (const PlanLine& line : result.plan->lines) {
-                prediction.clear();
-                appendCsvField(prediction, line.prediction);
-                out << name << ',' << std::int64_t(result.plan->periods) << ',' << line.startPeriod << ','
-                    << line.endPeriod << ',' << prediction << ',' << lineStateName(line.state) << ',';
-                if (line.checkedPeriod) {
-                    out << *line.checkedPeriod;
+    bool writeFailed = false;
+    const bool written = replaceFileContents(
+        path,
+        [&](std::ostream& file) {
+            {
+                BufferedOut out(file);
+                out << planRecordsHeader(",chance");
+                // Chances repeat with their predictions: each is written once,
+                // in the shortest form that reads back as the same double.
+                std::unordered_map<double, std::string> chances;
+                std::string row;
+                for (const PlanResult& result : results) {
+                    const PlanRecordRows rows(*result.plan);
+                    std::size_t index = 0;
+                    for (const PlanLine& line : result.plan->lines) {
+                        row.clear();
+                        rows.appendCells(row, line);
+                        const double chance = result.figures.lineChances[index++];
+                        auto known = chances.find(chance);
+                        if (known == chances.end()) {
+                            char digits[32];
+                            const auto last = std::to_chars(digits, digits + sizeof digits, chance).ptr;
+                            known = chances.emplace(chance, std::string(digits, last)).first;
+                        }
+                        out << row << ',' << known->second << kPlanRecordsLineEnd;
+                    }
                 }
-                const double chance = result.figures.lineChances[index++];
-                auto known = chances.find(chance);
-                if (known == chances.end()) {
-                    char digits[32];
-                    const auto last = std::to_chars(digits, digits + sizeof digits, chance).ptr;
-                    known = chances.emplace(chance, std::string(digits, last)).first;
-                }
-                out << ',' << known->second << "\r\n";
             }
-        }
-    }
-    file.close();
-    if (!file) {
+            file.flush();
+            writeFailed = !file;
+        },
+        reason, ".part");
+    if (!written && writeFailed) {
         reason = "write error";
-        return false;
     }
-    return true;
+    return written;
 }
 
 }  // namespace
@@ -499,12 +494,8 @@ int main(int argc, char** argv)
         reportHistoryLine(path, rows[i].line, note->text);
     }
 
-    // What the plan manager's rebuild does over these draws, oldest first.
-    board.clearAllLines();
-    board.setPlanPeriods(options.periods, std::string(), false);
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        board.processDraw(rows[i].period, rows[i].numbers, rows[i].seedBase);
-    }
+    // What the plan manager's rebuild does, over these draws.
+    rebuildPlans(board, options.periods, std::span(rows).subspan(first));
     history = History();
 
     const bool several = board.planCount() > 1;
