@@ -3,7 +3,7 @@
 #include <string>
 
 #include "server/http/curl_session.h"
-#include "server/protocol.h"
+#include "protocol/constants.h"
 
 namespace velmora {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "base/calendar.h"
 #include "base/text_value.h"
+#include "protocol/cipher.h"
+#include "protocol/constants.h"
+#include "protocol/request_envelope.h"
+#include "protocol/server_reply.h"
 #include "server/channel_clock.h"
-#include "server/cipher.h"
 #include "server/http_transport.h"
-#include "server/protocol.h"
-#include "server/server_reply.h"
-#include "server/url_escape.h"
 
 namespace velmora {
 namespace {
@@ -67,19 +67,9 @@ bool ServerChannel::exchange(ServerReply& reply, std::string_view funname, const
         return false;
     }
 
-    m_requestDoc.reset();
-    m_requestDoc.set("rand", numberText(std::int64_t(rand)));
-    m_requestDoc.set("funname", funname);
-    m_requestDoc.set("appid", numberText(std::int64_t(m_softwareNumber)));
-    m_paramList.reset();
-    for (const std::string& param : params) {
-        m_paramList.add(param);
-    }
-    m_requestDoc.setChild("param", m_paramList);
-
     reply.reset();
-    const std::string body = std::string(protocol::kDataField) + "="
-        + encryptBody(urlEscape(m_requestDoc.toText()), handshakeKey);
+    const std::string body
+        = protocol::callBody(protocol::callRequestText(rand, funname, m_softwareNumber, params), handshakeKey);
     const std::string cookie = std::string(protocol::kTicketCookie) + "=" + ticket;
     std::string bytes = postForm(m_endpointUrl, body, cookie);
     if (bytes.empty()) {
@@ -129,14 +119,7 @@ bool ServerChannel::callWithTexts(ServerReply& reply, std::string_view funname, 
 std::string ServerChannel::handshake(ServerReply& reply, int rand, std::string& ticket)
 {
     ticket.clear();
-    JsonObject hello;
-    hello.reset();
-    hello.set("appid", numberText(std::int64_t(m_softwareNumber)));
-    hello.set("funname", "handshake");
-    hello.set("rand", numberText(std::int64_t(rand)));
-    const std::string body = std::string(protocol::kHelloField) + "="
-        + encryptBody(urlEscape(hello.toText()), protocol::transportKey());
-
+    const std::string body = protocol::helloBody(protocol::helloRequestText(rand, m_softwareNumber));
     const std::string bytes = postForm(m_endpointUrl, body);
     if (bytes.empty()) {
         setError(reply, kClientErrorCode, kNoReply, "");

@@ -4,9 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "server/json_array.h"
-#include "server/json_object.h"
-
 namespace velmora {
 
 class ChannelClock;
@@ -16,6 +13,7 @@ struct LocalDateTime;
 
 // One server endpoint and the whole exchange of a call: a handshake for a
 // fresh key, then the encrypted request with the ticket of that key. The
+// documents and the envelope are the protocol library's. The
 // transport and the clock belong to the caller and must outlive the channel.
 // Calls on one channel must not overlap.
 class ServerChannel {
@@ -64,8 +62,6 @@ private:
     ChannelClock& m_clock;
     std::string m_endpointUrl;
     int m_softwareNumber = 0;
-    JsonObject m_requestDoc;
-    JsonArray m_paramList;
 };
 
 }  // namespace velmora

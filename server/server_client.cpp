@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/text_split.h"
+#include "protocol/reply_document.h"
 #include "server/channel_clock.h"
 #include "server/http_transport.h"
 #include "server/row_table.h"
@@ -52,11 +53,7 @@ bool ServerClient::connect(const std::string& url, int softwareNumber)
             + m_initReply.errorCode();
         return false;
     }
-    m_appInfo.drawurl = m_initReply.getText("drawurl");
-    m_appInfo.newphase = m_initReply.getText("newphase");
-    m_appInfo.advert1 = m_initReply.getText("advert1");
-    m_appInfo.version = m_initReply.getText("version");
-    m_appInfo.proupurl = m_initReply.getText("proupurl");
+    m_appInfo = protocol::readAppInfo(m_initReply);
     m_latestPeriodUrl = m_appInfo.newphase;
     m_dataChannel.setEndpoint(m_appInfo.drawurl, softwareNumber);
     return true;

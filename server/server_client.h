@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "server/app_info.h"
+#include "protocol/app_info.h"
+#include "protocol/server_reply.h"
 #include "server/server_channel.h"
-#include "server/server_reply.h"
 
 namespace velmora {
 

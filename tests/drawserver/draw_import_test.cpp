@@ -9,7 +9,7 @@
 #include "drawserver/draw_publisher.h"
 #include "drawserver/draw_store.h"
 #include "drawserver/local_time.h"
-#include "server/cipher.h"
+#include "protocol/cipher.h"
 #include "server_fixture.h"
 
 namespace velmora::drawserver::testing {

@@ -10,8 +10,8 @@
 #include "base/release_manifest.h"
 #include "base/sha256.h"
 #include "drawserver/local_time.h"
-#include "server/cipher.h"
-#include "server/protocol.h"
+#include "protocol/cipher.h"
+#include "protocol/constants.h"
 #include "server_fixture.h"
 #include "support/bad_json_documents.h"
 

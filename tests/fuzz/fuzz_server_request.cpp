@@ -14,9 +14,9 @@
 #include "drawserver/request_handler.h"
 #include "drawserver/server_clock.h"
 #include "drawserver/ticket_book.h"
-#include "server/cipher.h"
-#include "server/protocol.h"
-#include "server/url_escape.h"
+#include "protocol/cipher.h"
+#include "protocol/constants.h"
+#include "protocol/url_escape.h"
 
 using namespace velmora;
 using namespace velmora::drawserver;

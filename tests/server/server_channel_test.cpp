@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "server/cipher.h"
-#include "server/server_reply.h"
+#include "protocol/cipher.h"
+#include "protocol/server_reply.h"
 #include "support/fake_app_server.h"
 #include "support/fake_channel_clock.h"
 #include "support/fake_http_transport.h"
