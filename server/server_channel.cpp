@@ -60,6 +60,7 @@ bool ServerChannel::exchange(ServerReply& reply, std::string_view funname, const
                              std::string& rawText, int& rand)
 {
     rawText.clear();
+    m_lastCause.clear();
     rand = makeRand();
     std::string ticket;
     const std::string handshakeKey = handshake(reply, rand, ticket);
@@ -71,15 +72,13 @@ bool ServerChannel::exchange(ServerReply& reply, std::string_view funname, const
     const std::string body
         = protocol::callBody(protocol::callRequestText(rand, funname, m_softwareNumber, params), handshakeKey);
     const std::string cookie = std::string(protocol::kTicketCookie) + "=" + ticket;
-    std::string bytes = postForm(m_endpointUrl, body, cookie);
-    if (bytes.empty()) {
-        setError(reply, kClientErrorCode, kNoReply, "");
-        return false;
+    auto bytes = postForm(m_endpointUrl, body, cookie);
+    if (!bytes) {
+        return clientError(reply, kNoReply, "the call: " + bytes.failure().cause);
     }
-    rawText = std::move(bytes);
+    rawText = std::move(bytes.value());
     if (!parseReply(reply, rawText)) {
-        setError(reply, kClientErrorCode, kNotJson, "");
-        return false;
+        return clientError(reply, kNotJson, "the call's reply is not a JSON object");
     }
     return reply.errorCode() == "0";
 }
@@ -96,8 +95,7 @@ bool ServerChannel::call(ServerReply& reply, std::string_view funname, const std
         return true;
     }
     if (!parseReply(reply, decryptData(data, rand))) {
-        setError(reply, kClientErrorCode, kBadData, "");
-        return false;
+        return clientError(reply, kBadData, "the call's data does not decrypt to a JSON object");
     }
     return true;
 }
@@ -120,13 +118,13 @@ std::string ServerChannel::handshake(ServerReply& reply, int rand, std::string& 
 {
     ticket.clear();
     const std::string body = protocol::helloBody(protocol::helloRequestText(rand, m_softwareNumber));
-    const std::string bytes = postForm(m_endpointUrl, body);
-    if (bytes.empty()) {
-        setError(reply, kClientErrorCode, kNoReply, "");
+    const auto bytes = postForm(m_endpointUrl, body);
+    if (!bytes) {
+        clientError(reply, kNoReply, "the handshake: " + bytes.failure().cause);
         return {};
     }
-    if (!parseReply(reply, bytes)) {
-        setError(reply, kClientErrorCode, kNotJson, "");
+    if (!parseReply(reply, *bytes)) {
+        clientError(reply, kNotJson, "the handshake's reply is not a JSON object");
         return {};
     }
     if (reply.errorCode() != "0") {
@@ -135,14 +133,14 @@ std::string ServerChannel::handshake(ServerReply& reply, int rand, std::string& 
     std::string key = decryptData(reply.getText("data"), rand);
     std::string replyTicket = reply.getText("ticket");
     if (!isPlainToken(key, 256) || !isPlainToken(replyTicket, 128)) {
-        setError(reply, kClientErrorCode, kBadData, "");
+        clientError(reply, kBadData, "the handshake's reply carries no usable key and ticket");
         return {};
     }
     ticket = std::move(replyTicket);
     return key;
 }
 
-std::string ServerChannel::postForm(const std::string& url, const std::string& body, const std::string& cookie)
+Result<std::string> ServerChannel::postForm(const std::string& url, const std::string& body, const std::string& cookie)
 {
     return m_transport.post(url, body, cookie);
 }
@@ -164,6 +162,13 @@ std::string ServerChannel::unixSecondsText(const LocalDateTime& t)
     const std::int64_t seconds = days * 86400 + std::int64_t(t.hour) * 3600 + std::int64_t(t.minute) * 60 + t.second
         - 8 * 3600;
     return numberText(double(seconds));
+}
+
+bool ServerChannel::clientError(ServerReply& reply, std::string_view msg, std::string cause)
+{
+    setError(reply, kClientErrorCode, msg, "");
+    m_lastCause = std::move(cause);
+    return false;
 }
 
 void ServerChannel::setError(ServerReply& reply, std::string_view code, std::string_view msg, std::string_view data)

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace velmora {
 
 class ChannelClock;
@@ -45,8 +47,14 @@ public:
     // reason left in the reply.
     std::string handshake(ServerReply& reply, int rand, std::string& ticket);
 
-    // One HTTP POST; the response body, empty on any failure.
-    std::string postForm(const std::string& url, const std::string& body, const std::string& cookie = {});
+    // One HTTP POST: the response body, or why none came.
+    Result<std::string> postForm(const std::string& url, const std::string& body, const std::string& cookie = {});
+
+    // What went wrong on the client's side in the latest call, for logs: why
+    // no reply came, or what was wrong with it. Empty after a success and
+    // after an error of the server's own, whose code and message are in the
+    // reply.
+    const std::string& lastCause() const { return m_lastCause; }
 
     // 0 to 9999: the last four digits of the tick count plus the seconds of now.
     int makeRand();
@@ -58,10 +66,14 @@ public:
     static void setError(ServerReply& reply, std::string_view code, std::string_view msg, std::string_view data);
 
 private:
+    // Sets the client error "9999" with msg and keeps its cause; false.
+    bool clientError(ServerReply& reply, std::string_view msg, std::string cause);
+
     HttpTransport& m_transport;
     ChannelClock& m_clock;
     std::string m_endpointUrl;
     int m_softwareNumber = 0;
+    std::string m_lastCause;
 };
 
 }  // namespace velmora

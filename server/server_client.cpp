@@ -51,6 +51,7 @@ bool ServerClient::connect(const std::string& url, int softwareNumber)
     if (!channel.callWithTexts(m_initReply, "init")) {
         m_lastErrorText = "初始化连接服务器失败！：" + m_initReply.message() + std::string(kCodeLabel)
             + m_initReply.errorCode();
+        m_lastCause = channel.lastCause();
         return false;
     }
     m_appInfo = protocol::readAppInfo(m_initReply);
@@ -78,6 +79,7 @@ bool ServerClient::queryRecentDraws(int count, RowTable& table)
     if (!m_dataChannel.exchange(m_dataReply, "select_draw", params, rawText, rand)) {
         m_lastErrorText = "获取最新开奖数据失败!" + m_dataReply.message() + std::string(kCodeLabel)
             + m_dataReply.errorCode();
+        m_lastCause = m_dataChannel.lastCause();
         return false;
     }
     parseRowTable(extractInnerData(rawText), table);
@@ -86,13 +88,15 @@ bool ServerClient::queryRecentDraws(int count, RowTable& table)
 
 std::string ServerClient::queryLatestPeriod()
 {
-    std::string text = m_transport->get(m_latestPeriodUrl);
+    const auto body = m_transport->get(m_latestPeriodUrl);
+    std::string text = body.valueOr({});
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos) {
         text.resize(zero);
     }
     if (text.empty()) {
         m_lastErrorText = "最新期号获取失败!";
+        m_lastCause = body ? "the body begins with a zero byte" : body.failure().cause;
     }
     return text;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "protocol/app_info.h"
 #include "protocol/server_reply.h"
 #include "server/server_channel.h"
@@ -47,6 +48,10 @@ public:
     void cancelAll();
 
     std::string lastError() const { return m_lastErrorText; }
+    // lastError() as the message, and as the cause what went wrong underneath
+    // when the client found it (no reply and why, a reply it could not read);
+    // for logs, never shown instead of the message.
+    Failure lastFailure() const { return {m_lastErrorText, m_lastCause}; }
     AppInfo copyAppInfo() const { return m_appInfo; }
     const std::string& latestPeriodUrl() const { return m_latestPeriodUrl; }
 
@@ -69,6 +74,7 @@ private:
     ServerReply m_initReply;
     ServerReply m_dataReply;
     std::string m_lastErrorText;
+    std::string m_lastCause;
     AppInfo m_appInfo;
     std::string m_latestPeriodUrl;
 };

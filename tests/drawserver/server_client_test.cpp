@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawserver/local_time.h"
-#include "server/curl_transport.h"
+#include "server/http_transport.h"
 #include "server/row_table.h"
 #include "server/server_client.h"
 #include "server_fixture.h"

@@ -21,14 +21,16 @@ using ::testing::ElementsAre;
 class SwitchableTransport : public HttpTransport {
 public:
     SwitchableTransport(HttpTransport& target, const std::set<std::string>& down) : m_target(target), m_down(down) {}
-    std::string post(const std::string& url, const std::string& body, const std::string& cookie) override
+    Result<std::string> post(const std::string& url, const std::string& body, const std::string& cookie) override
     {
-        return m_down.contains(url) ? std::string() : m_target.post(url, body, cookie);
+        return m_down.contains(url) ? down() : m_target.post(url, body, cookie);
     }
-    std::string get(const std::string& url) override { return m_down.contains(url) ? std::string() : m_target.get(url); }
+    Result<std::string> get(const std::string& url) override { return m_down.contains(url) ? down() : m_target.get(url); }
     void cancelAll() override {}
 
 private:
+    static Result<std::string> down() { return Failure{"no reply", "the server is down"}; }
+
     HttpTransport& m_target;
     const std::set<std::string>& m_down;
 };

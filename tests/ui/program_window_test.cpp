@@ -23,7 +23,7 @@
 #include <memory>
 #include <thread>
 
-#include "server/curl_transport.h"
+#include "server/http_transport.h"
 #include "server/server_client.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
@@ -104,7 +104,7 @@ public:
                   "PK10", "1051", "2024-01-01 10:05:00"};
         return true;
     }
-    std::string queryLatestPeriod() override { return m_transport->get(m_hangingUrl); }
+    std::string queryLatestPeriod() override { return m_transport->get(m_hangingUrl).valueOr({}); }
     bool loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history) override
     {
         history.clear();
