@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/clock.h"
 #include "drawserver/draw_import.h"
 #include "drawserver/draw_publisher.h"
 #include "drawserver/draw_store.h"
@@ -10,7 +11,6 @@
 #include "drawserver/log_sink.h"
 #include "drawserver/release_signing.h"
 #include "drawserver/request_handler.h"
-#include "drawserver/server_clock.h"
 #include "drawserver/ticket_book.h"
 #include "drawserver/update_file.h"
 
@@ -48,7 +48,7 @@ bool runImport(DrawStore& store, const std::string& path, std::int64_t now, LogS
 
 }  // namespace
 
-DrawServer::DrawServer(ServerOptions options, const ServerClock& clock, LogSink& log)
+DrawServer::DrawServer(ServerOptions options, const Clock& clock, LogSink& log)
     : m_options(std::move(options))
     , m_clock(clock)
     , m_log(log)
@@ -106,7 +106,7 @@ bool DrawServer::start(std::string& error)
         return false;
     }
     if (!m_options.importFile.empty()
-        && !runImport(*m_store, m_options.importFile, m_clock.nowSeconds(), m_log, error)) {
+        && !runImport(*m_store, m_options.importFile, m_clock.unixNowSeconds(), m_log, error)) {
         return false;
     }
     m_publisher = std::make_unique<DrawPublisher>(*m_store, m_clock, DrawSchedule(m_options.intervalSeconds), m_log);

@@ -8,6 +8,10 @@
 
 #include "drawserver/server_options.h"
 
+namespace velmora {
+class Clock;
+}  // namespace velmora
+
 namespace velmora::drawserver {
 
 class DrawPublisher;
@@ -15,7 +19,6 @@ class DrawStore;
 class HttpServer;
 class LogSink;
 class RequestHandler;
-class ServerClock;
 class SnapshotSource;
 class TicketBook;
 
@@ -23,7 +26,7 @@ class TicketBook;
 // tickets and the HTTP front.
 class DrawServer {
 public:
-    DrawServer(ServerOptions options, const ServerClock& clock, LogSink& log);
+    DrawServer(ServerOptions options, const Clock& clock, LogSink& log);
     DrawServer(const DrawServer&) = delete;
     DrawServer& operator=(const DrawServer&) = delete;
     ~DrawServer();
@@ -49,7 +52,7 @@ private:
     void runSchedule();
 
     ServerOptions m_options;
-    const ServerClock& m_clock;
+    const Clock& m_clock;
     LogSink& m_log;
 
     std::unique_ptr<DrawStore> m_store;

@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/hex.h"
 #include "base/text_value.h"
 #include "drawserver/draw_snapshot.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/server_clock.h"
 #include "drawserver/ticket_book.h"
 #include "protocol/cipher.h"
 #include "protocol/constants.h"
@@ -59,7 +59,7 @@ std::string_view ticketFromCookie(std::string_view cookie)
     return {};
 }
 
-RequestHandler::RequestHandler(const SnapshotSource& draws, TicketBook& tickets, const ServerClock& clock,
+RequestHandler::RequestHandler(const SnapshotSource& draws, TicketBook& tickets, const Clock& clock,
                                AppSettings settings)
     : m_draws(draws)
     , m_tickets(tickets)
@@ -114,7 +114,7 @@ PostReply RequestHandler::handshake(std::string_view hex) const
     if (opened->funname != "handshake") {
         return badRequest("handshake: the request names the function \"" + printable(opened->funname, 40) + "\"");
     }
-    const IssuedTicket issued = m_tickets.issue(m_clock.nowSeconds());
+    const IssuedTicket issued = m_tickets.issue(m_clock.unixNowSeconds());
     return {200, protocol::handshakeReplyText(encryptData(issued.key, opened->rand), issued.ticket), {}};
 }
 
@@ -127,7 +127,7 @@ PostReply RequestHandler::call(std::string_view hex, std::string_view cookie, st
     if (ticket.empty()) {
         return errorReply(protocol::kErrTicketUnknown, kMsgTicketUnknown, "the call carries no ticket");
     }
-    const Redemption redemption = m_tickets.redeem(ticket, m_clock.nowSeconds());
+    const Redemption redemption = m_tickets.redeem(ticket, m_clock.unixNowSeconds());
     switch (redemption.state) {
     case TicketState::Unknown:
         return errorReply(protocol::kErrTicketUnknown, kMsgTicketUnknown,

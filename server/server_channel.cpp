@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "base/calendar.h"
+#include "base/clock.h"
 #include "base/text_value.h"
 #include "protocol/cipher.h"
 #include "protocol/constants.h"
 #include "protocol/request_envelope.h"
 #include "protocol/server_reply.h"
-#include "server/channel_clock.h"
 #include "server/http_transport.h"
 
 namespace velmora {
@@ -44,7 +44,7 @@ bool parseReply(ServerReply& reply, std::string_view text)
 
 }  // namespace
 
-ServerChannel::ServerChannel(HttpTransport& transport, ChannelClock& clock)
+ServerChannel::ServerChannel(HttpTransport& transport, const Clock& clock)
     : m_transport(transport)
     , m_clock(clock)
 {

@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-class ChannelClock;
+class Clock;
 class HttpTransport;
 class ServerReply;
 struct LocalDateTime;
@@ -20,7 +20,7 @@ struct LocalDateTime;
 // Calls on one channel must not overlap.
 class ServerChannel {
 public:
-    ServerChannel(HttpTransport& transport, ChannelClock& clock);
+    ServerChannel(HttpTransport& transport, const Clock& clock);
 
     void setEndpoint(std::string url, int softwareNumber);
     const std::string& endpointUrl() const { return m_endpointUrl; }
@@ -70,7 +70,7 @@ private:
     bool clientError(ServerReply& reply, std::string_view msg, std::string cause);
 
     HttpTransport& m_transport;
-    ChannelClock& m_clock;
+    const Clock& m_clock;
     std::string m_endpointUrl;
     int m_softwareNumber = 0;
     std::string m_lastCause;

@@ -4,7 +4,6 @@
 
 #include "base/text_split.h"
 #include "protocol/reply_document.h"
-#include "server/channel_clock.h"
 #include "server/http_transport.h"
 #include "server/row_table.h"
 
@@ -25,15 +24,10 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 
 }  // namespace
 
-ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport)
-    : ServerClient(std::move(transport), makeSystemChannelClock())
-{
-}
-
-ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport, std::unique_ptr<ChannelClock> clock)
+ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport, const Clock& clock)
     : m_transport(std::move(transport))
-    , m_clock(std::move(clock))
-    , m_dataChannel(*m_transport, *m_clock)
+    , m_clock(clock)
+    , m_dataChannel(*m_transport, m_clock)
 {
 }
 
@@ -46,7 +40,7 @@ void ServerClient::cancelAll()
 
 bool ServerClient::connect(const std::string& url, int softwareNumber)
 {
-    ServerChannel channel(*m_transport, *m_clock);
+    ServerChannel channel(*m_transport, m_clock);
     channel.setEndpoint(url, softwareNumber);
     if (!channel.callWithTexts(m_initReply, "init")) {
         m_lastErrorText = "初始化连接服务器失败！：" + m_initReply.message() + std::string(kCodeLabel)

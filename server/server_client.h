@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/result.h"
 #include "protocol/app_info.h"
 #include "protocol/server_reply.h"
@@ -12,7 +13,7 @@
 
 namespace velmora {
 
-class ChannelClock;
+class Clock;
 class HttpTransport;
 class RowTable;
 
@@ -21,8 +22,8 @@ class RowTable;
 // text for the user in lastError().
 class ServerClient {
 public:
-    explicit ServerClient(std::unique_ptr<HttpTransport> transport);
-    ServerClient(std::unique_ptr<HttpTransport> transport, std::unique_ptr<ChannelClock> clock);
+    // The clock gives each call's rand number; it must outlive the client.
+    explicit ServerClient(std::unique_ptr<HttpTransport> transport, const Clock& clock = systemClock());
     ~ServerClient();
     ServerClient(const ServerClient&) = delete;
     ServerClient& operator=(const ServerClient&) = delete;
@@ -69,7 +70,7 @@ public:
 
 private:
     std::unique_ptr<HttpTransport> m_transport;
-    std::unique_ptr<ChannelClock> m_clock;
+    const Clock& m_clock;
     ServerChannel m_dataChannel;
     ServerReply m_initReply;
     ServerReply m_dataReply;

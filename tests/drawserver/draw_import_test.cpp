@@ -169,7 +169,7 @@ TEST_F(ImportedHistoryTest, ServesTheImportedDrawsAndGoesOnFromNow)
     EXPECT_TRUE(mentions("line " + std::to_string(kRows + 3) + ": rejected: the draw time \"yesterday\""));
     EXPECT_TRUE(mentions(std::to_string(kRows) + " draws stored, 1 duplicates skipped, 1 rows rejected"));
 
-    clock.set(kStartInstant + 300);
+    clock.now = kStartInstant + 300;
     EXPECT_TRUE(eventually([&] { return latestPeriod() == "733031"; }));
 }
 

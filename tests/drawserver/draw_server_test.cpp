@@ -498,15 +498,15 @@ TEST_F(DrawServerTest, ServesManyClientsAtOnce)
 
 TEST_F(DrawServerTest, PublishesEachDrawAtItsInstant)
 {
-    clock.set(kStartInstant + 299);
+    clock.now = kStartInstant + 299;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(latestPeriod(), "100200");
 
-    clock.set(kStartInstant + 300);
+    clock.now = kStartInstant + 300;
     EXPECT_TRUE(eventually([&] { return latestPeriod() == "100201"; }));
 
     // Three instants pass at once: three draws, each with its own time.
-    clock.set(kStartInstant + 4 * 300 + 17);
+    clock.now = kStartInstant + 4 * 300 + 17;
     EXPECT_TRUE(eventually([&] { return latestPeriod() == "100204"; }));
 
     ProtocolClient client(url());
@@ -530,7 +530,7 @@ TEST_F(DrawServerTest, PublishesEachDrawAtItsInstant)
 
 TEST_F(DrawServerTest, ARestartLosesNothingAndCatchesUpWithoutRepeatingAPeriod)
 {
-    clock.set(kStartInstant + 2 * 300);
+    clock.now = kStartInstant + 2 * 300;
     ASSERT_TRUE(eventually([&] { return latestPeriod() == "100202"; }));
     ProtocolClient before(url());
     std::string rowsBefore;
@@ -539,7 +539,7 @@ TEST_F(DrawServerTest, ARestartLosesNothingAndCatchesUpWithoutRepeatingAPeriod)
     stopServer();
 
     // Down for three and a half intervals.
-    clock.set(kStartInstant + 5 * 300 + 150);
+    clock.now = kStartInstant + 5 * 300 + 150;
     startServer();
     EXPECT_EQ(latestPeriod(), "100205");
 

@@ -61,7 +61,7 @@ TEST_F(ServerClientTest, ConnectsAndFollowsTheDraws)
     EXPECT_EQ(table.at(50, 2), "100151");
 
     // The next instant comes: every query shows the new draw.
-    clock.set(kStartInstant + 300);
+    clock.now = kStartInstant + 300;
     ASSERT_TRUE(eventually([&] { return client.queryLatestPeriod() == "100201"; }));
     ASSERT_TRUE(client.queryNewestDraw(fields));
     EXPECT_EQ(fields[1], "100201");
@@ -84,13 +84,13 @@ TEST_F(ServerClientTest, ServerErrorsReachTheClientsTexts)
 TEST_F(ServerClientTest, ARestartOverTheSameStoreLosesNothing)
 {
     ASSERT_TRUE(client.connect(url(), kSoftwareNumber));
-    clock.set(kStartInstant + 300);
+    clock.now = kStartInstant + 300;
     ASSERT_TRUE(eventually([&] { return client.queryLatestPeriod() == "100201"; }));
     RowTable before;
     ASSERT_TRUE(client.queryRecentDraws(1000, before));
     stopServer();
 
-    clock.set(kStartInstant + 3 * 300);
+    clock.now = kStartInstant + 3 * 300;
     startServer();
     ASSERT_TRUE(client.connect(url(), kSoftwareNumber)) << client.lastError();
     RowTable after;
@@ -107,7 +107,6 @@ TEST_F(ServerClientTest, ARestartOverTheSameStoreLosesNothing)
 TEST(ServerClientLiveTest, SeesANewDrawOnAOneSecondSchedule)
 {
     TempDir dir;
-    SystemServerClock clock;
     RecordingLog log;
     ServerOptions options;
     options.port = 0;
@@ -115,7 +114,7 @@ TEST(ServerClientLiveTest, SeesANewDrawOnAOneSecondSchedule)
     options.intervalSeconds = 1;
     options.threads = 2;
     options.scheduleCheck = std::chrono::milliseconds(20);
-    DrawServer server(options, clock, log);
+    DrawServer server(options, systemClock(), log);
     std::string error;
     ASSERT_TRUE(server.start(error)) << error;
 

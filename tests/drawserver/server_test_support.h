@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,22 +11,10 @@
 #include <vector>
 
 #include "drawserver/log_sink.h"
-#include "drawserver/server_clock.h"
+#include "support/fake_clock.h"
 #include "support/temp_dir.h"
 
 namespace velmora::drawserver::testing {
-
-// A clock the test moves by hand.
-class FakeClock final : public ServerClock {
-public:
-    explicit FakeClock(std::int64_t now) : m_now(now) {}
-    std::int64_t nowSeconds() const override { return m_now.load(); }
-    void set(std::int64_t now) { m_now.store(now); }
-    void advance(std::int64_t seconds) { m_now.fetch_add(seconds); }
-
-private:
-    std::atomic<std::int64_t> m_now;
-};
 
 // Keeps every log line.
 class RecordingLog final : public LogSink {
@@ -41,6 +28,7 @@ private:
     std::vector<std::string> m_lines;
 };
 
+using velmora::testing::FakeClock;
 using velmora::testing::TempDir;
 
 struct HttpResult {

@@ -10,14 +10,14 @@
 #include "protocol/cipher.h"
 #include "server/row_table.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
 
 namespace velmora {
 namespace {
 
 using testing::FakeAppServer;
-using testing::FakeChannelClock;
+using testing::FakeClock;
 using testing::FakeHttpTransport;
 
 constexpr const char* kPrimary = "http://primary.example:19300/appinit.php";
@@ -50,10 +50,9 @@ protected:
 
     std::unique_ptr<FakeHttpTransport> ownedTransport = std::make_unique<FakeHttpTransport>();
     FakeHttpTransport& transport = *ownedTransport;
-    std::unique_ptr<FakeChannelClock> ownedClock = std::make_unique<FakeChannelClock>();
-    FakeChannelClock& clock = *ownedClock;
+    FakeClock clock;
     FakeAppServer server{transport};
-    ServerClient client{std::move(ownedTransport), std::move(ownedClock)};
+    ServerClient client{std::move(ownedTransport), clock};
 };
 
 TEST_F(ServerClientTest, ConnectReadsTheAppInfoAndBindsTheDataChannel)

@@ -9,7 +9,7 @@
 #include "shell/client_server_access.h"
 #include "shell_fixture.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
 
 namespace velmora::testing {
@@ -46,7 +46,7 @@ protected:
     {
         makeServerAccess = [this] {
             return std::make_unique<ClientServerAccess>(std::make_unique<ServerClient>(
-                std::make_unique<SwitchableTransport>(transport, down), std::make_unique<FakeChannelClock>()));
+                std::make_unique<SwitchableTransport>(transport, down), randClock));
         };
         AppInfo info;
         info.drawurl = "http://127.0.0.1:19200/data";
@@ -64,6 +64,7 @@ protected:
         appServer.setGetBody(info.newphase, "1000");
     }
 
+    FakeClock randClock;
     FakeHttpTransport transport;
     FakeAppServer appServer{transport};
     std::set<std::string> down;
