@@ -1,5 +1,6 @@
 #include "drawserver/draw_server.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -175,14 +176,31 @@ void DrawServer::runSchedule()
 {
     std::unique_lock lock(m_scheduleMutex);
     while (!m_stopping) {
-        m_scheduleWake.wait_for(lock, m_options.scheduleCheck);
+        m_scheduleWake.wait_for(lock, m_options.scheduleCheck,
+                                [this] { return m_stopping || m_passesWanted > m_passesBegun; });
         if (m_stopping) {
             break;
         }
+        const std::uint64_t pass = ++m_passesBegun;
         lock.unlock();
         m_publisher->publishDue();
         lock.lock();
+        m_passesDone = pass;
+        m_schedulePassed.notify_all();
     }
+}
+
+void DrawServer::checkScheduleNow()
+{
+    std::unique_lock lock(m_scheduleMutex);
+    if (!m_scheduleThread.joinable()) {
+        return;
+    }
+    // A pass that begins from here on reads the clock after this call.
+    const std::uint64_t pass = m_passesBegun + 1;
+    m_passesWanted = std::max(m_passesWanted, pass);
+    m_scheduleWake.notify_all();
+    m_schedulePassed.wait(lock, [&] { return m_stopping || m_passesDone >= pass; });
 }
 
 void DrawServer::wait()
@@ -203,6 +221,7 @@ void DrawServer::stop()
         m_stopping = true;
     }
     m_scheduleWake.notify_all();
+    m_schedulePassed.notify_all();
     if (m_scheduleThread.joinable()) {
         m_scheduleThread.join();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,11 @@ public:
     // Blocks until the server has stopped (by stop() or a signal).
     void wait();
 
+    // Has the schedule look at the clock now and returns once it has
+    // published every draw due by then; at once when the server is not
+    // running. Tests move the clock and call this instead of waiting.
+    void checkScheduleNow();
+
 private:
     void runSchedule();
 
@@ -64,6 +70,11 @@ private:
     std::thread m_scheduleThread;
     std::mutex m_scheduleMutex;
     std::condition_variable m_scheduleWake;
+    std::condition_variable m_schedulePassed;
+    // Passes of the schedule asked for by checkScheduleNow(), begun and done.
+    std::uint64_t m_passesWanted = 0;
+    std::uint64_t m_passesBegun = 0;
+    std::uint64_t m_passesDone = 0;
     bool m_stopping = false;
     bool m_stopOnSignals = false;
 };

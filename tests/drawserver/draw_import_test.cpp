@@ -170,7 +170,8 @@ TEST_F(ImportedHistoryTest, ServesTheImportedDrawsAndGoesOnFromNow)
     EXPECT_TRUE(mentions(std::to_string(kRows) + " draws stored, 1 duplicates skipped, 1 rows rejected"));
 
     clock.now = kStartInstant + 300;
-    EXPECT_TRUE(eventually([&] { return latestPeriod() == "733031"; }));
+    server->checkScheduleNow();
+    EXPECT_EQ(latestPeriod(), "733031");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
+#include "base/clock.h"
 #include "drawserver/local_time.h"
 #include "server/http_transport.h"
 #include "server/row_table.h"
@@ -62,7 +66,8 @@ TEST_F(ServerClientTest, ConnectsAndFollowsTheDraws)
 
     // The next instant comes: every query shows the new draw.
     clock.now = kStartInstant + 300;
-    ASSERT_TRUE(eventually([&] { return client.queryLatestPeriod() == "100201"; }));
+    server->checkScheduleNow();
+    ASSERT_EQ(client.queryLatestPeriod(), "100201");
     ASSERT_TRUE(client.queryNewestDraw(fields));
     EXPECT_EQ(fields[1], "100201");
     EXPECT_EQ(fields[2], localTimeText(kStartInstant + 300));
@@ -85,7 +90,8 @@ TEST_F(ServerClientTest, ARestartOverTheSameStoreLosesNothing)
 {
     ASSERT_TRUE(client.connect(url(), kSoftwareNumber));
     clock.now = kStartInstant + 300;
-    ASSERT_TRUE(eventually([&] { return client.queryLatestPeriod() == "100201"; }));
+    server->checkScheduleNow();
+    ASSERT_EQ(client.queryLatestPeriod(), "100201");
     RowTable before;
     ASSERT_TRUE(client.queryRecentDraws(1000, before));
     stopServer();
@@ -125,12 +131,16 @@ TEST(ServerClientLiveTest, SeesANewDrawOnAOneSecondSchedule)
     std::vector<std::string> fields;
     ASSERT_TRUE(client.queryNewestDraw(fields));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string latest = first;
-    while (latest == first && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        latest = client.queryLatestPeriod();
-    }
+    // The schedule's log line tells when a later draw is out; it is written
+    // after the draw is served.
+    const std::regex published("^published periods? (?:[0-9]+ to )?([0-9]+)");
+    ASSERT_TRUE(log.waitUntil([&](const std::vector<std::string>& lines) {
+        std::smatch match;
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return std::regex_search(line, match, published) && std::stoll(match[1]) > std::stoll(first);
+        });
+    }));
+    const std::string latest = client.queryLatestPeriod();
     ASSERT_NE(latest, first);
     ASSERT_TRUE(client.queryNewestDraw(fields));
     ASSERT_EQ(fields.size(), 8u);

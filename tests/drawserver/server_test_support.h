@@ -3,8 +3,10 @@
 #include <json/json.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,15 +18,24 @@
 
 namespace velmora::drawserver::testing {
 
-// Keeps every log line.
+// Keeps every log line, and lets a test wait for the lines to come.
 class RecordingLog final : public LogSink {
 public:
+    using Condition = std::function<bool(const std::vector<std::string>&)>;
+
     void write(std::string_view line) override;
     std::vector<std::string> lines() const;
     std::size_t size() const;
 
+    // Blocks until the condition holds for the lines so far; false when the
+    // limit passed first.
+    bool waitUntil(const Condition& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+    // Blocks until there are at least `count` lines.
+    bool waitForLines(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_written;
     std::vector<std::string> m_lines;
 };
 
