@@ -105,8 +105,8 @@ protected:
     {
         const std::string before = server->draws().snapshot()->latestPeriod;
         clock.now += 300 * count;
-        ASSERT_TRUE(testing::waitUntil(
-            [&] { return std::stoll(server->draws().snapshot()->latestPeriod) == std::stoll(before) + count; }));
+        server->checkScheduleNow();
+        ASSERT_EQ(std::stoll(server->draws().snapshot()->latestPeriod), std::stoll(before) + count);
     }
 
     QTemporaryDir dir;
