@@ -14,10 +14,10 @@ class ServerReply;
 struct LocalDateTime;
 
 // One server endpoint and the whole exchange of a call: a handshake for a
-// fresh key, then the encrypted request with the ticket of that key. The
-// documents and the envelope are the protocol library's. The
-// transport and the clock belong to the caller and must outlive the channel.
-// Calls on one channel must not overlap.
+// fresh key, then the encrypted request with the ticket of that key; the
+// documents and the envelope are the protocol library's. The transport and
+// the clock belong to the caller and must outlive the channel. Calls on one
+// channel must not overlap.
 class ServerChannel {
 public:
     ServerChannel(HttpTransport& transport, const Clock& clock);
