@@ -10,7 +10,7 @@
 #include "base/text_value.h"
 #include "drawserver/draw_snapshot.h"
 #include "engine/draw_numbers.h"
-#include "server/json_engine.h"
+#include "protocol/json_engine.h"
 
 namespace velmora::drawserver {
 namespace {

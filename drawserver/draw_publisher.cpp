@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/clock.h"
 #include "base/text_value.h"
 #include "drawserver/draw_store.h"
 #include "drawserver/local_time.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/server_clock.h"
 
 namespace velmora::drawserver {
 namespace {
@@ -17,7 +17,7 @@ constexpr std::size_t kBatchSize = 10000;
 
 }  // namespace
 
-DrawPublisher::DrawPublisher(DrawStore& store, const ServerClock& clock, DrawSchedule schedule, LogSink& log)
+DrawPublisher::DrawPublisher(DrawStore& store, const Clock& clock, DrawSchedule schedule, LogSink& log)
     : m_store(store)
     , m_clock(clock)
     , m_schedule(schedule)
@@ -58,7 +58,7 @@ bool DrawPublisher::start(std::string& error)
         after = std::max(after, **resumeAt);
     }
     if (after == std::numeric_limits<std::int64_t>::min()) {
-        after = m_clock.nowSeconds();
+        after = m_clock.unixNowSeconds();
     }
     m_nextPeriod = latest.period + 1;
     m_nextAt = m_schedule.instantAfter(after);
@@ -73,7 +73,7 @@ bool DrawPublisher::start(std::string& error)
 
 bool DrawPublisher::seedEmptyStore(std::string& error)
 {
-    const std::int64_t last = m_schedule.instantAtOrBefore(m_clock.nowSeconds());
+    const std::int64_t last = m_schedule.instantAtOrBefore(m_clock.unixNowSeconds());
     std::vector<StoredDraw> draws;
     for (int i = 0; i < kSeedDrawCount; ++i) {
         StoredDraw stored;
@@ -97,7 +97,7 @@ bool DrawPublisher::seedEmptyStore(std::string& error)
 
 bool DrawPublisher::publishDue()
 {
-    const std::int64_t now = m_clock.nowSeconds();
+    const std::int64_t now = m_clock.unixNowSeconds();
     for (;;) {
         std::vector<StoredDraw> draws;
         std::int64_t period = m_nextPeriod;

@@ -11,11 +11,14 @@
 #include "drawserver/draw_snapshot.h"
 #include "drawserver/secure_random.h"
 
+namespace velmora {
+class Clock;
+}  // namespace velmora
+
 namespace velmora::drawserver {
 
 class DrawStore;
 class LogSink;
-class ServerClock;
 
 // How many past draws a new, empty store receives.
 inline constexpr int kSeedDrawCount = 200;
@@ -28,7 +31,7 @@ inline constexpr std::int64_t kLastPeriod = 2147483647;
 // that the request handlers read. A draw is stored before it becomes visible.
 class DrawPublisher final : public SnapshotSource {
 public:
-    DrawPublisher(DrawStore& store, const ServerClock& clock, DrawSchedule schedule, LogSink& log);
+    DrawPublisher(DrawStore& store, const Clock& clock, DrawSchedule schedule, LogSink& log);
 
     // Fills an empty store with past draws, then publishes every draw whose
     // instant has already passed. False with the reason on a store failure.
@@ -46,7 +49,7 @@ private:
     void rebuildSnapshot();
 
     DrawStore& m_store;
-    const ServerClock& m_clock;
+    const Clock& m_clock;
     DrawSchedule m_schedule;
     LogSink& m_log;
     SecureRandom m_random;

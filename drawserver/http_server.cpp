@@ -19,7 +19,7 @@
 #include "drawserver/plain_request.h"
 #include "drawserver/request_handler.h"
 #include "drawserver/update_file.h"
-#include "server/protocol.h"
+#include "protocol/constants.h"
 
 namespace velmora::drawserver {
 

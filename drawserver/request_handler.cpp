@@ -1,124 +1,35 @@
 #include "drawserver/request_handler.h"
 
-#include <json/json.h>
-
-#include <memory>
-#include <optional>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "base/clock.h"
+#include "base/hex.h"
 #include "base/text_value.h"
 #include "drawserver/draw_snapshot.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/server_clock.h"
 #include "drawserver/ticket_book.h"
-#include "server/cipher.h"
-#include "server/json_engine.h"
-#include "server/json_grammar.h"
-#include "server/protocol.h"
-#include "server/url_escape.h"
+#include "protocol/cipher.h"
+#include "protocol/constants.h"
+#include "protocol/reply_document.h"
+#include "protocol/request_envelope.h"
 
 namespace velmora::drawserver {
 namespace {
 
-constexpr int kMaxRequestDepth = 64;
-
-std::optional<Json::Value> readJsonObject(std::string_view text)
-{
-    // A reader keeps state while it parses: one per thread.
-    static thread_local const std::unique_ptr<Json::CharReader> reader = [] {
-        Json::CharReaderBuilder b;
-        Json::CharReaderBuilder::strictMode(&b.settings_);
-        b["stackLimit"] = kMaxRequestDepth;
-        b["skipBom"] = false;
-        return std::unique_ptr<Json::CharReader>(b.newCharReader());
-    }();
-    // JsonCpp's strict mode still reads +1, 012, raw control characters and
-    // a NUL after the object: the grammar check refuses them first.
-    if (!isStrictJsonText(text, kMaxRequestDepth)) {
-        return std::nullopt;
-    }
-    Json::Value value;
-    std::string errors;
-    try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors) || !value.isObject()) {
-            return std::nullopt;
-        }
-    } catch (const std::exception&) {
-        return std::nullopt;  // nesting beyond the stack limit
-    }
-    return value;
-}
-
 PostReply errorReply(std::string_view code, std::string_view msg, std::string problem)
 {
-    Json::Value reply(Json::objectValue);
-    reply["errcode"] = std::string(code);
-    reply["msg"] = std::string(msg);
-    reply["data"] = "";
-    return {200, json_engine::compactText(reply), std::move(problem)};
+    return {200, protocol::replyText(code, msg, ""), std::move(problem)};
 }
 
-PostReply successReply(std::string data)
+PostReply successReply(std::string_view data)
 {
-    Json::Value reply(Json::objectValue);
-    reply["errcode"] = "0";
-    reply["msg"] = "";
-    reply["data"] = std::move(data);
-    return {200, json_engine::compactText(reply), {}};
+    return {200, protocol::replyText("0", "", data), {}};
 }
 
 PostReply badRequest(std::string problem)
 {
     return errorReply(protocol::kErrBadRequest, kMsgBadRequest, std::move(problem));
-}
-
-// A rand: one to four decimal digits.
-std::optional<int> readRand(const Json::Value& request)
-{
-    const Json::Value& rand = request["rand"];
-    if (!rand.isString()) {
-        return std::nullopt;
-    }
-    const std::string text = rand.asString();
-    if (text.empty() || text.size() > 4) {
-        return std::nullopt;
-    }
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-    }
-    return int(integerValue(text));
-}
-
-// Decrypts and reads a request document; the problem text when it fails.
-std::variant<Json::Value, std::string> openRequest(std::string_view hex, std::string_view key)
-{
-    const auto escaped = decryptBody(hex, key);
-    if (!escaped) {
-        return std::string("the body does not decrypt to a request");
-    }
-    const auto text = urlUnescape(*escaped);
-    if (!text) {
-        return std::string("the request holds a bad % escape");
-    }
-    auto request = readJsonObject(*text);
-    if (!request) {
-        return std::string("the request is not a JSON object");
-    }
-    const Json::Value& document = *request;
-    if (!document["funname"].isString()) {
-        return std::string("the request has no function name");
-    }
-    if (!readRand(document)) {
-        return std::string("the request has no rand of one to four digits");
-    }
-    if (!document["appid"].isString()) {
-        return std::string("the request has no appid");
-    }
-    return std::move(*request);
 }
 
 bool isHexBody(std::string_view hex)
@@ -148,7 +59,7 @@ std::string_view ticketFromCookie(std::string_view cookie)
     return {};
 }
 
-RequestHandler::RequestHandler(const SnapshotSource& draws, TicketBook& tickets, const ServerClock& clock,
+RequestHandler::RequestHandler(const SnapshotSource& draws, TicketBook& tickets, const Clock& clock,
                                AppSettings settings)
     : m_draws(draws)
     , m_tickets(tickets)
@@ -196,24 +107,15 @@ PostReply RequestHandler::handshake(std::string_view hex) const
     if (!isHexBody(hex)) {
         return badRequest("the handshake body is not an even number of hex digits");
     }
-    auto opened = openRequest(hex, protocol::transportKey());
-    if (auto* problem = std::get_if<std::string>(&opened)) {
-        return badRequest("handshake: " + *problem);
+    const auto opened = protocol::openRequest(hex, protocol::transportKey());
+    if (!opened) {
+        return badRequest("handshake: " + opened.failure().message);
     }
-    const Json::Value& request = std::get<Json::Value>(opened);
-    const std::string funname = request["funname"].asString();
-    if (funname != "handshake") {
-        return badRequest("handshake: the request names the function \"" + printable(funname, 40) + "\"");
+    if (opened->funname != "handshake") {
+        return badRequest("handshake: the request names the function \"" + printable(opened->funname, 40) + "\"");
     }
-    const int rand = *readRand(request);
-    const IssuedTicket issued = m_tickets.issue(m_clock.nowSeconds());
-
-    Json::Value reply(Json::objectValue);
-    reply["errcode"] = "0";
-    reply["msg"] = "";
-    reply["data"] = encryptData(issued.key, rand);
-    reply["ticket"] = issued.ticket;
-    return {200, json_engine::compactText(reply), {}};
+    const IssuedTicket issued = m_tickets.issue(m_clock.unixNowSeconds());
+    return {200, protocol::handshakeReplyText(encryptData(issued.key, opened->rand), issued.ticket), {}};
 }
 
 PostReply RequestHandler::call(std::string_view hex, std::string_view cookie, std::string_view baseUrl) const
@@ -225,7 +127,7 @@ PostReply RequestHandler::call(std::string_view hex, std::string_view cookie, st
     if (ticket.empty()) {
         return errorReply(protocol::kErrTicketUnknown, kMsgTicketUnknown, "the call carries no ticket");
     }
-    const Redemption redemption = m_tickets.redeem(ticket, m_clock.nowSeconds());
+    const Redemption redemption = m_tickets.redeem(ticket, m_clock.unixNowSeconds());
     switch (redemption.state) {
     case TicketState::Unknown:
         return errorReply(protocol::kErrTicketUnknown, kMsgTicketUnknown,
@@ -241,29 +143,22 @@ PostReply RequestHandler::call(std::string_view hex, std::string_view cookie, st
         break;
     }
 
-    auto opened = openRequest(hex, redemption.key);
-    if (auto* problem = std::get_if<std::string>(&opened)) {
-        return badRequest("call: " + *problem);
+    const auto opened = protocol::openRequest(hex, redemption.key);
+    if (!opened) {
+        return badRequest("call: " + opened.failure().message);
     }
-    const Json::Value& request = std::get<Json::Value>(opened);
-    const std::string funname = request["funname"].asString();
-    const int rand = *readRand(request);
-
-    std::vector<std::string> params;
-    const Json::Value& param = request["param"];
-    if (param.isArray()) {
-        for (const Json::Value& p : param) {
-            if (!p.isString()) {
-                return errorReply(protocol::kErrBadParameter, kMsgBadParameter,
-                                  printable(funname, 40) + ": a parameter is not a string");
-            }
-            params.push_back(p.asString());
-        }
-    } else if (!param.isNull()) {
+    const std::string& funname = opened->funname;
+    switch (opened->paramList) {
+    case protocol::ParamList::NotAllStrings:
+        return errorReply(protocol::kErrBadParameter, kMsgBadParameter,
+                          printable(funname, 40) + ": a parameter is not a string");
+    case protocol::ParamList::NotAnArray:
         return errorReply(protocol::kErrBadParameter, kMsgBadParameter, "the parameter list is not an array");
+    case protocol::ParamList::Strings:
+        break;
     }
 
-    const CallArgs args{funname, params, rand, baseUrl, *m_draws.snapshot()};
+    const CallArgs args{funname, opened->params, opened->rand, baseUrl, *m_draws.snapshot()};
     for (const ServerFunction& function : kServerFunctions) {
         if (function.name == funname)
             return (this->*function.run)(args);
@@ -278,13 +173,13 @@ PostReply RequestHandler::init(const CallArgs& args) const
         return errorReply(protocol::kErrBadParameter, kMsgBadParameter, "init takes no parameters");
     }
     const std::string base(args.baseUrl);
-    Json::Value info(Json::objectValue);
-    info["drawurl"] = base + std::string(kCallPath);
-    info["newphase"] = base + std::string(kLatestPeriodPath);
-    info["advert1"] = base + std::string(kAdvertPath);
-    info["version"] = m_settings.version;
-    info["proupurl"] = base + m_settings.updatePath;
-    return successReply(encryptData(json_engine::compactText(info), args.rand));
+    AppInfo info;
+    info.drawurl = base + std::string(kCallPath);
+    info.newphase = base + std::string(kLatestPeriodPath);
+    info.advert1 = base + std::string(kAdvertPath);
+    info.version = m_settings.version;
+    info.proupurl = base + m_settings.updatePath;
+    return successReply(encryptData(protocol::appInfoDocument(info), args.rand));
 }
 
 PostReply RequestHandler::newestDraw(const CallArgs& args) const
@@ -292,9 +187,7 @@ PostReply RequestHandler::newestDraw(const CallArgs& args) const
     if (!args.params.empty()) {
         return errorReply(protocol::kErrBadParameter, kMsgBadParameter, "newestdraw takes no parameters");
     }
-    Json::Value inner(Json::objectValue);
-    inner["data"] = args.draws.newestDrawFields;
-    return successReply(encryptData(json_engine::compactText(inner), args.rand));
+    return successReply(encryptData(protocol::dataDocument(args.draws.newestDrawFields), args.rand));
 }
 
 PostReply RequestHandler::selectDraw(const CallArgs& args) const
@@ -314,9 +207,7 @@ PostReply RequestHandler::selectDraw(const CallArgs& args) const
                           "select_draw: count \"" + printable(countText, 20) + "\" is not 1 to "
                               + std::to_string(kMaxRecentDraws));
     }
-    Json::Value inner(Json::objectValue);
-    inner["data"] = std::string(args.draws.newestRows(int(count)));
-    return successReply(json_engine::compactText(inner));
+    return successReply(protocol::dataDocument(args.draws.newestRows(int(count))));
 }
 
 }  // namespace velmora::drawserver

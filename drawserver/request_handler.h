@@ -4,10 +4,13 @@
 #include <string_view>
 #include <vector>
 
+namespace velmora {
+class Clock;
+}  // namespace velmora
+
 namespace velmora::drawserver {
 
 struct DrawSnapshot;
-class ServerClock;
 class SnapshotSource;
 class TicketBook;
 
@@ -42,7 +45,7 @@ struct AppSettings {
 // any thread.
 class RequestHandler {
 public:
-    RequestHandler(const SnapshotSource& draws, TicketBook& tickets, const ServerClock& clock, AppSettings settings);
+    RequestHandler(const SnapshotSource& draws, TicketBook& tickets, const Clock& clock, AppSettings settings);
 
     // `body` is the request body, `cookie` the Cookie header and `baseUrl`
     // this server's address as the client reaches it ("http://host:port").
@@ -76,7 +79,7 @@ private:
 
     const SnapshotSource& m_draws;
     TicketBook& m_tickets;
-    const ServerClock& m_clock;
+    const Clock& m_clock;
     AppSettings m_settings;
 };
 

@@ -1,6 +1,6 @@
 #include "drawserver/ticket_book.h"
 
-#include "server/protocol.h"
+#include "protocol/constants.h"
 
 namespace velmora::drawserver {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "server/url_escape.h"
+#include "protocol/url_escape.h"
 
 namespace velmora::drawserver {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/text_split.h"
-#include "server/channel_clock.h"
+#include "protocol/reply_document.h"
 #include "server/http_transport.h"
 #include "server/row_table.h"
 
@@ -24,15 +24,10 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 
 }  // namespace
 
-ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport)
-    : ServerClient(std::move(transport), makeSystemChannelClock())
-{
-}
-
-ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport, std::unique_ptr<ChannelClock> clock)
+ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport, const Clock& clock)
     : m_transport(std::move(transport))
-    , m_clock(std::move(clock))
-    , m_dataChannel(*m_transport, *m_clock)
+    , m_clock(clock)
+    , m_dataChannel(*m_transport, m_clock)
 {
 }
 
@@ -45,18 +40,15 @@ void ServerClient::cancelAll()
 
 bool ServerClient::connect(const std::string& url, int softwareNumber)
 {
-    ServerChannel channel(*m_transport, *m_clock);
+    ServerChannel channel(*m_transport, m_clock);
     channel.setEndpoint(url, softwareNumber);
     if (!channel.callWithTexts(m_initReply, "init")) {
         m_lastErrorText = "初始化连接服务器失败！：" + m_initReply.message() + std::string(kCodeLabel)
             + m_initReply.errorCode();
+        m_lastCause = channel.lastCause();
         return false;
     }
-    m_appInfo.drawurl = m_initReply.getText("drawurl");
-    m_appInfo.newphase = m_initReply.getText("newphase");
-    m_appInfo.advert1 = m_initReply.getText("advert1");
-    m_appInfo.version = m_initReply.getText("version");
-    m_appInfo.proupurl = m_initReply.getText("proupurl");
+    m_appInfo = protocol::readAppInfo(m_initReply);
     m_latestPeriodUrl = m_appInfo.newphase;
     m_dataChannel.setEndpoint(m_appInfo.drawurl, softwareNumber);
     return true;
@@ -81,6 +73,7 @@ bool ServerClient::queryRecentDraws(int count, RowTable& table)
     if (!m_dataChannel.exchange(m_dataReply, "select_draw", params, rawText, rand)) {
         m_lastErrorText = "获取最新开奖数据失败!" + m_dataReply.message() + std::string(kCodeLabel)
             + m_dataReply.errorCode();
+        m_lastCause = m_dataChannel.lastCause();
         return false;
     }
     parseRowTable(extractInnerData(rawText), table);
@@ -89,13 +82,15 @@ bool ServerClient::queryRecentDraws(int count, RowTable& table)
 
 std::string ServerClient::queryLatestPeriod()
 {
-    std::string text = m_transport->get(m_latestPeriodUrl);
+    const auto body = m_transport->get(m_latestPeriodUrl);
+    std::string text = body.valueOr({});
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos) {
         text.resize(zero);
     }
     if (text.empty()) {
         m_lastErrorText = "最新期号获取失败!";
+        m_lastCause = body ? "the body begins with a zero byte" : body.failure().cause;
     }
     return text;
 }

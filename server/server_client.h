@@ -5,13 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "server/app_info.h"
+#include "base/clock.h"
+#include "base/result.h"
+#include "protocol/app_info.h"
+#include "protocol/server_reply.h"
 #include "server/server_channel.h"
-#include "server/server_reply.h"
 
 namespace velmora {
 
-class ChannelClock;
+class Clock;
 class HttpTransport;
 class RowTable;
 
@@ -20,8 +22,8 @@ class RowTable;
 // text for the user in lastError().
 class ServerClient {
 public:
-    explicit ServerClient(std::unique_ptr<HttpTransport> transport);
-    ServerClient(std::unique_ptr<HttpTransport> transport, std::unique_ptr<ChannelClock> clock);
+    // The clock gives each call's rand number; it must outlive the client.
+    explicit ServerClient(std::unique_ptr<HttpTransport> transport, const Clock& clock = systemClock());
     ~ServerClient();
     ServerClient(const ServerClient&) = delete;
     ServerClient& operator=(const ServerClient&) = delete;
@@ -47,6 +49,10 @@ public:
     void cancelAll();
 
     std::string lastError() const { return m_lastErrorText; }
+    // lastError() as the message, and as the cause what went wrong underneath
+    // when the client found it (no reply and why, a reply it could not read);
+    // for logs, never shown instead of the message.
+    Failure lastFailure() const { return {m_lastErrorText, m_lastCause}; }
     AppInfo copyAppInfo() const { return m_appInfo; }
     const std::string& latestPeriodUrl() const { return m_latestPeriodUrl; }
 
@@ -64,11 +70,12 @@ public:
 
 private:
     std::unique_ptr<HttpTransport> m_transport;
-    std::unique_ptr<ChannelClock> m_clock;
+    const Clock& m_clock;
     ServerChannel m_dataChannel;
     ServerReply m_initReply;
     ServerReply m_dataReply;
     std::string m_lastErrorText;
+    std::string m_lastCause;
     AppInfo m_appInfo;
     std::string m_latestPeriodUrl;
 };

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "server/curl_transport.h"
+#include "server/http_transport.h"
 #include "server/server_client.h"
 #include "shell/server_client_access.h"
 #include "shell/app_environment.h"

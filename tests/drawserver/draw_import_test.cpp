@@ -9,7 +9,7 @@
 #include "drawserver/draw_publisher.h"
 #include "drawserver/draw_store.h"
 #include "drawserver/local_time.h"
-#include "server/cipher.h"
+#include "protocol/cipher.h"
 #include "server_fixture.h"
 
 namespace velmora::drawserver::testing {
@@ -169,8 +169,9 @@ TEST_F(ImportedHistoryTest, ServesTheImportedDrawsAndGoesOnFromNow)
     EXPECT_TRUE(mentions("line " + std::to_string(kRows + 3) + ": rejected: the draw time \"yesterday\""));
     EXPECT_TRUE(mentions(std::to_string(kRows) + " draws stored, 1 duplicates skipped, 1 rows rejected"));
 
-    clock.set(kStartInstant + 300);
-    EXPECT_TRUE(eventually([&] { return latestPeriod() == "733031"; }));
+    clock.now = kStartInstant + 300;
+    server->checkScheduleNow();
+    EXPECT_EQ(latestPeriod(), "733031");
 }
 
 }  // namespace

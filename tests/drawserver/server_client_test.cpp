@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
+#include "base/clock.h"
 #include "drawserver/local_time.h"
-#include "server/curl_transport.h"
+#include "server/http_transport.h"
 #include "server/row_table.h"
 #include "server/server_client.h"
 #include "server_fixture.h"
@@ -61,8 +65,9 @@ TEST_F(ServerClientTest, ConnectsAndFollowsTheDraws)
     EXPECT_EQ(table.at(50, 2), "100151");
 
     // The next instant comes: every query shows the new draw.
-    clock.set(kStartInstant + 300);
-    ASSERT_TRUE(eventually([&] { return client.queryLatestPeriod() == "100201"; }));
+    clock.now = kStartInstant + 300;
+    server->checkScheduleNow();
+    ASSERT_EQ(client.queryLatestPeriod(), "100201");
     ASSERT_TRUE(client.queryNewestDraw(fields));
     EXPECT_EQ(fields[1], "100201");
     EXPECT_EQ(fields[2], localTimeText(kStartInstant + 300));
@@ -84,13 +89,14 @@ TEST_F(ServerClientTest, ServerErrorsReachTheClientsTexts)
 TEST_F(ServerClientTest, ARestartOverTheSameStoreLosesNothing)
 {
     ASSERT_TRUE(client.connect(url(), kSoftwareNumber));
-    clock.set(kStartInstant + 300);
-    ASSERT_TRUE(eventually([&] { return client.queryLatestPeriod() == "100201"; }));
+    clock.now = kStartInstant + 300;
+    server->checkScheduleNow();
+    ASSERT_EQ(client.queryLatestPeriod(), "100201");
     RowTable before;
     ASSERT_TRUE(client.queryRecentDraws(1000, before));
     stopServer();
 
-    clock.set(kStartInstant + 3 * 300);
+    clock.now = kStartInstant + 3 * 300;
     startServer();
     ASSERT_TRUE(client.connect(url(), kSoftwareNumber)) << client.lastError();
     RowTable after;
@@ -107,7 +113,6 @@ TEST_F(ServerClientTest, ARestartOverTheSameStoreLosesNothing)
 TEST(ServerClientLiveTest, SeesANewDrawOnAOneSecondSchedule)
 {
     TempDir dir;
-    SystemServerClock clock;
     RecordingLog log;
     ServerOptions options;
     options.port = 0;
@@ -115,7 +120,7 @@ TEST(ServerClientLiveTest, SeesANewDrawOnAOneSecondSchedule)
     options.intervalSeconds = 1;
     options.threads = 2;
     options.scheduleCheck = std::chrono::milliseconds(20);
-    DrawServer server(options, clock, log);
+    DrawServer server(options, systemClock(), log);
     std::string error;
     ASSERT_TRUE(server.start(error)) << error;
 
@@ -126,12 +131,16 @@ TEST(ServerClientLiveTest, SeesANewDrawOnAOneSecondSchedule)
     std::vector<std::string> fields;
     ASSERT_TRUE(client.queryNewestDraw(fields));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string latest = first;
-    while (latest == first && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        latest = client.queryLatestPeriod();
-    }
+    // The schedule's log line tells when a later draw is out; it is written
+    // after the draw is served.
+    const std::regex published("^published periods? (?:[0-9]+ to )?([0-9]+)");
+    ASSERT_TRUE(log.waitUntil([&](const std::vector<std::string>& lines) {
+        std::smatch match;
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return std::regex_search(line, match, published) && std::stoll(match[1]) > std::stoll(first);
+        });
+    }));
+    const std::string latest = client.queryLatestPeriod();
     ASSERT_NE(latest, first);
     ASSERT_TRUE(client.queryNewestDraw(fields));
     ASSERT_EQ(fields.size(), 8u);

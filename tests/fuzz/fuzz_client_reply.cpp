@@ -12,7 +12,7 @@
 #include "server/row_table.h"
 #include "server/server_client.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
 #include "support/recording_message_sink.h"
 
@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string reply(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     auto transport = std::make_unique<velmora::testing::FakeHttpTransport>();
     FakeAppServer server(*transport);
-    auto clock = std::make_unique<velmora::testing::FakeChannelClock>();
-    clock->ticks = bytes[0];
+    velmora::testing::FakeClock clock;
+    clock.steadyMs = bytes[0];
     for (const char* funname : {"init", "newestdraw", "select_draw"}) {
         server.answer(funname, [&reply](const FakeAppServer::Call&) { return reply; });
     }
     server.setGetBody("", reply);
-    velmora::ServerClient client(std::move(transport), std::move(clock));
+    velmora::ServerClient client(std::move(transport), clock);
 
     client.connect("http://127.0.0.1:19200/", 1112);
     std::vector<std::string> fields;

@@ -8,7 +8,7 @@
 
 #include "server/server_client.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
 #include "support/recording_message_sink.h"
 
@@ -52,7 +52,8 @@ protected:
     std::unique_ptr<FakeHttpTransport> ownedTransport = std::make_unique<FakeHttpTransport>();
     FakeHttpTransport& transport = *ownedTransport;
     FakeAppServer server{transport};
-    ServerClient client{std::move(ownedTransport), std::make_unique<testing::FakeChannelClock>()};
+    testing::FakeClock clock;
+    ServerClient client{std::move(ownedTransport), clock};
     RecordingMessageSink sink;
     std::vector<DrawRecord> history{DrawRecord{"old", "1", "t", "n", 9}};
 };

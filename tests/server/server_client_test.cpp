@@ -2,20 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "protocol/cipher.h"
 #include "server/row_table.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
 
 namespace velmora {
 namespace {
 
 using testing::FakeAppServer;
-using testing::FakeChannelClock;
+using testing::FakeClock;
 using testing::FakeHttpTransport;
 
 constexpr const char* kPrimary = "http://primary.example:19300/appinit.php";
@@ -48,10 +50,9 @@ protected:
 
     std::unique_ptr<FakeHttpTransport> ownedTransport = std::make_unique<FakeHttpTransport>();
     FakeHttpTransport& transport = *ownedTransport;
-    std::unique_ptr<FakeChannelClock> ownedClock = std::make_unique<FakeChannelClock>();
-    FakeChannelClock& clock = *ownedClock;
+    FakeClock clock;
     FakeAppServer server{transport};
-    ServerClient client{std::move(ownedTransport), std::move(ownedClock)};
+    ServerClient client{std::move(ownedTransport), clock};
 };
 
 TEST_F(ServerClientTest, ConnectReadsTheAppInfoAndBindsTheDataChannel)
@@ -112,6 +113,94 @@ TEST_F(ServerClientTest, UnreachableServerFailsAtTheHandshake)
     EXPECT_EQ(client.lastError(), "初始化连接服务器失败！：服务器访问失败! 错误代码：9999");
     EXPECT_EQ(transport.requests().size(), 1u);
     EXPECT_EQ(client.copyAppInfo(), AppInfo{});
+}
+
+TEST_F(ServerClientTest, FailuresKeepTheirCauseBesideTheUsersText)
+{
+    connect();
+    struct Case {
+        const char* name;
+        std::function<bool()> fail;
+        const char* lastError;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"no handshake reply",
+         [&] {
+             transport.queueFailure("cannot connect: Connection refused");
+             return client.connect(kPrimary, 1112);
+         },
+         "初始化连接服务器失败！：服务器访问失败! 错误代码：9999", "the handshake: cannot connect: Connection refused"},
+        {"no call reply",
+         [&] {
+             server.answer("select_draw", [](const FakeAppServer::Call&) { return std::string(); });
+             RowTable table;
+             return client.queryRecentDraws(50, table);
+         },
+         "获取最新开奖数据失败!服务器访问失败! 错误代码：9999", "the call: the fake transport has no reply"},
+        {"a reply that is no JSON",
+         [&] {
+             server.answer("init", [](const FakeAppServer::Call&) { return std::string("<h1>502</h1>"); });
+             return client.connect(kPrimary, 1112);
+         },
+         "初始化连接服务器失败！：服务器访问错误! 错误代码：9999", "the call's reply is not a JSON object"},
+        {"data for another rand",
+         [&] {
+             server.answer("init",
+                           [](const FakeAppServer::Call& call) { return FakeAppServer::encryptedReply("{}", call.rand + 1); });
+             return client.connect(kPrimary, 1112);
+         },
+         "初始化连接服务器失败！：服务器访问错误!2 错误代码：9999", "the call's data does not decrypt to a JSON object"},
+        {"the server's own error",
+         [&] {
+             server.answerError("select_draw", "5", "x");
+             RowTable table;
+             return client.queryRecentDraws(50, table);
+         },
+         "获取最新开奖数据失败!x 错误代码：5", ""},
+        {"no latest period",
+         [&] {
+             transport.queueFailure("timed out: Operation timed out");
+             return !client.queryLatestPeriod().empty();
+         },
+         "最新期号获取失败!", "timed out: Operation timed out"},
+        {"a latest period that begins with a zero byte",
+         [&] {
+             server.setGetBody(sampleInfo().newphase, std::string("\0" "1089", 5));
+             return !client.queryLatestPeriod().empty();
+         },
+         "最新期号获取失败!", "the body begins with a zero byte"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.fail()) << c.name;
+        EXPECT_EQ(client.lastError(), c.lastError) << c.name;
+        EXPECT_EQ(client.lastFailure(), (Failure{c.lastError, c.cause})) << c.name;
+    }
+}
+
+// Replies are JSON documents: member order, blanks between tokens and escapes
+// carry no meaning. Only the rows of "select_draw" are cut from the raw bytes.
+TEST_F(ServerClientTest, RepliesAreReadAsJsonWhateverTheirLayout)
+{
+    server.answerEncrypted("init", R"({"version":"1.16","proupurl":"http://h/\"q\"","drawurl":"http:\/\/h\/",)"
+                                   R"("newphase":"\u0068\u00e9","advert1":"a\\b"})");
+    ASSERT_TRUE(client.connect(kPrimary, 1112)) << client.lastError();
+    EXPECT_EQ(client.copyAppInfo(), (AppInfo{"http://h/", "hé", "a\\b", "1.16", "http://h/\"q\""}));
+
+    server.answer("newestdraw", [](const FakeAppServer::Call& call) {
+        return " {\n \"msg\" : \"\" ,\"data\" : \"" + encryptData(R"({"z":"| |","data":"a| |\"b\""})", call.rand)
+            + "\", \"errcode\" : 0 } ";
+    });
+    std::vector<std::string> fields;
+    ASSERT_TRUE(client.queryNewestDraw(fields));
+    EXPECT_EQ(fields, (std::vector<std::string>{"a", "\"b\""}));
+
+    server.answer("select_draw", [](const FakeAppServer::Call&) {
+        return std::string(R"({ "msg" : "say \"no\" \u51a0", "data" : "", "errcode" : 5 })");
+    });
+    RowTable table;
+    EXPECT_FALSE(client.queryRecentDraws(50, table));
+    EXPECT_EQ(client.lastError(), "获取最新开奖数据失败!say \"no\" 冠 错误代码：5");
 }
 
 TEST_F(ServerClientTest, NewestDrawSplitsItsDataAtPipeBlankPipe)

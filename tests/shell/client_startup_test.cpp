@@ -9,7 +9,7 @@
 #include "shell/server_client_access.h"
 #include "shell_fixture.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
 
 namespace velmora::testing {
@@ -21,14 +21,16 @@ using ::testing::ElementsAre;
 class SwitchableTransport : public HttpTransport {
 public:
     SwitchableTransport(HttpTransport& target, const std::set<std::string>& down) : m_target(target), m_down(down) {}
-    std::string post(const std::string& url, const std::string& body, const std::string& cookie) override
+    Result<std::string> post(const std::string& url, const std::string& body, const std::string& cookie) override
     {
-        return m_down.contains(url) ? std::string() : m_target.post(url, body, cookie);
+        return m_down.contains(url) ? down() : m_target.post(url, body, cookie);
     }
-    std::string get(const std::string& url) override { return m_down.contains(url) ? std::string() : m_target.get(url); }
+    Result<std::string> get(const std::string& url) override { return m_down.contains(url) ? down() : m_target.get(url); }
     void cancelAll() override {}
 
 private:
+    static Result<std::string> down() { return Failure{"no reply", "the server is down"}; }
+
     HttpTransport& m_target;
     const std::set<std::string>& m_down;
 };
@@ -44,7 +46,7 @@ protected:
     {
         makeServerAccess = [this] {
             return std::make_unique<ServerClientAccess>(std::make_unique<ServerClient>(
-                std::make_unique<SwitchableTransport>(transport, down), std::make_unique<FakeChannelClock>()));
+                std::make_unique<SwitchableTransport>(transport, down), randClock));
         };
         AppInfo info;
         info.drawurl = "http://127.0.0.1:19200/data";
@@ -62,6 +64,7 @@ protected:
         appServer.setGetBody(info.newphase, "1000");
     }
 
+    FakeClock randClock;
     FakeHttpTransport transport;
     FakeAppServer appServer{transport};
     std::set<std::string> down;

@@ -6,7 +6,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -14,19 +13,13 @@
 #include "drawserver/draw_server.h"
 #include "drawserver/draw_snapshot.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/server_clock.h"
+#include "support/fake_clock.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {
 namespace {
 
 using drawserver::DrawServer;
-
-class MovedClock final : public drawserver::ServerClock {
-public:
-    std::int64_t nowSeconds() const override { return now.load(); }
-    std::atomic<std::int64_t> now{1700000110};  // just after a draw of the 300-second schedule
-};
 
 class QuietLog final : public drawserver::LogSink {
 public:
@@ -112,12 +105,13 @@ protected:
     {
         const std::string before = server->draws().snapshot()->latestPeriod;
         clock.now += 300 * count;
-        ASSERT_TRUE(testing::waitUntil(
-            [&] { return std::stoll(server->draws().snapshot()->latestPeriod) == std::stoll(before) + count; }));
+        server->checkScheduleNow();
+        ASSERT_EQ(std::stoll(server->draws().snapshot()->latestPeriod), std::stoll(before) + count);
     }
 
     QTemporaryDir dir;
-    MovedClock clock;
+    // Just after a draw of the 300-second schedule.
+    velmora::testing::FakeClock clock{1700000110};
     QuietLog log;
     std::unique_ptr<DrawServer> server;
     QWebEngineView view;

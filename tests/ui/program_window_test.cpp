@@ -23,7 +23,7 @@
 #include <memory>
 #include <thread>
 
-#include "server/curl_transport.h"
+#include "server/http_transport.h"
 #include "server/server_client.h"
 #include "base/clock.h"
 #include "shell/app_environment.h"

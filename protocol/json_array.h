@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "server/json_value.h"
+#include "protocol/json_value.h"
 
 namespace velmora {
 

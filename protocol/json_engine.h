@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "server/json_value.h"
+#include "protocol/json_value.h"
 
 namespace velmora {
 

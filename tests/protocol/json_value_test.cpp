@@ -1,13 +1,13 @@
-#include "server/json_array.h"
-#include "server/json_object.h"
-#include "server/server_reply.h"
+#include "protocol/json_array.h"
+#include "protocol/json_object.h"
+#include "protocol/server_reply.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <type_traits>
 
-#include "server/json_grammar.h"
+#include "protocol/json_grammar.h"
 #include "support/bad_json_documents.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "server/curl_transport.h"
+#include "server/http_transport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <condition_variable>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -70,6 +71,13 @@ public:
 
     int connections() const { return m_connections; }
 
+    // Blocks until a request has come in; false when none came within the limit.
+    bool waitForRequest(std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_requestSeen.wait_for(lock, limit, [this] { return !m_requests.empty(); });
+    }
+
     static std::string response(const std::string& status, const std::string& body)
     {
         return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
@@ -111,6 +119,7 @@ private:
                         std::lock_guard lock(m_mutex);
                         m_requests.push_back(buffer.substr(0, total));
                     }
+                    m_requestSeen.notify_all();
                     buffer.erase(0, total);
                     if (m_mode == Mode::Answer) {
                         ::send(client, m_response.data(), m_response.size(), MSG_NOSIGNAL);
@@ -143,6 +152,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_connections{0};
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_requestSeen;
     int m_client = -1;
     std::vector<std::string> m_requests;
 };
@@ -162,12 +172,24 @@ std::vector<std::string> headerLines(const std::string& request)
     return lines;
 }
 
+// The body of an answer, or the failure's cause after "failed: ".
+std::string bodyOf(const Result<std::string>& result)
+{
+    return result ? result.value() : "failed: " + result.failure().cause;
+}
+
+// The cause of a failure, or the body after "got: ".
+std::string causeOf(const Result<std::string>& result)
+{
+    return result ? "got: " + result.value() : result.failure().cause;
+}
+
 TEST(CurlTransport, PostSendsTheProtocolHeadersInOrderAndReturnsAnyBody)
 {
     const std::string reply = R"({"errcode":"0","msg":"","data":""})";
     LoopbackHttpServer server(LoopbackHttpServer::response("500 Internal Server Error", reply));
     auto transport = makeCurlTransport();
-    EXPECT_EQ(transport->post(server.url(), "DATA=00FF", "VTICKET=0123abcd"), reply);
+    EXPECT_EQ(bodyOf(transport->post(server.url(), "DATA=00FF", "VTICKET=0123abcd")), reply);
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -194,9 +216,9 @@ TEST(CurlTransport, PostWithoutCookieSendsNoCookieHeaderAndReusesTheConnection)
     LoopbackHttpServer server(LoopbackHttpServer::response("200 OK", "{}"));
     auto transport = makeCurlTransport();
     const std::string longBody = "HELLO=" + std::string(5000, 'A');
-    EXPECT_EQ(transport->post(server.url(), longBody, ""), "{}");
-    EXPECT_EQ(transport->post(server.url(), "DATA=01", "VTICKET=1"), "{}");
-    EXPECT_EQ(transport->get(server.url("/phase")), "{}");
+    EXPECT_EQ(bodyOf(transport->post(server.url(), longBody, "")), "{}");
+    EXPECT_EQ(bodyOf(transport->post(server.url(), "DATA=01", "VTICKET=1")), "{}");
+    EXPECT_EQ(bodyOf(transport->get(server.url("/phase"))), "{}");
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -210,7 +232,7 @@ TEST(CurlTransport, GetSendsNoProtocolHeaders)
 {
     LoopbackHttpServer server(LoopbackHttpServer::response("200 OK", "20261211088"));
     auto transport = makeCurlTransport();
-    EXPECT_EQ(transport->get(server.url("/phase")), "20261211088");
+    EXPECT_EQ(bodyOf(transport->get(server.url("/phase"))), "20261211088");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rfind("GET /phase HTTP/1.1\r\n", 0), 0u);
@@ -225,11 +247,11 @@ TEST(CurlTransport, ServerThatNeverAnswersEndsAtTheTimeLimit)
     CurlLimits limits;
     limits.totalMilliseconds = 300;
     auto transport = makeCurlTransport(limits);
-    EXPECT_EQ(transport->post(server.url(), "DATA=00", ""), "");
-    EXPECT_EQ(transport->get(server.url()), "");
+    EXPECT_EQ(causeOf(transport->post(server.url(), "DATA=00", "")).rfind("timed out: ", 0), 0u);
+    EXPECT_EQ(causeOf(transport->get(server.url())).rfind("timed out: ", 0), 0u);
 }
 
-TEST(CurlTransport, FailuresGiveTheEmptyBody)
+TEST(CurlTransport, FailuresSayWhyNoBodyCame)
 {
     int port = 0;
     {
@@ -238,14 +260,24 @@ TEST(CurlTransport, FailuresGiveTheEmptyBody)
     }
     auto transport = makeCurlTransport();
     const std::string refused = "http://127.0.0.1:" + std::to_string(port) + "/";
-    EXPECT_EQ(transport->post(refused, "DATA=00", ""), "");
-    EXPECT_EQ(transport->get(""), "");
-    EXPECT_EQ(transport->get("file:///etc/hostname"), "");
-
     LoopbackHttpServer big(LoopbackHttpServer::response("200 OK", std::string(100, 'x')));
-    CurlLimits limits;
-    limits.maxBodyBytes = 10;
-    EXPECT_EQ(makeCurlTransport(limits)->get(big.url()), "");
+    LoopbackHttpServer empty(LoopbackHttpServer::response("503 Service Unavailable", ""));
+    CurlLimits small;
+    small.maxBodyBytes = 10;
+    const struct {
+        const char* what;
+        Result<std::string> result;
+        const char* cause;  // how the cause begins
+    } cases[] = {
+        {"a closed port", transport->post(refused, "DATA=00", ""), "cannot connect: "},
+        {"no address", transport->get(""), "failed: no address"},
+        {"another scheme", transport->get("file:///etc/hostname"), "failed: "},
+        {"a body past the cap", makeCurlTransport(small)->get(big.url()), "body too large: "},
+        {"an empty answer", transport->post(empty.url(), "DATA=00", ""), "HTTP status 503 with an empty body"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(causeOf(c.result).rfind(c.cause, 0), 0u) << c.what << ": " << causeOf(c.result);
+    }
 }
 
 
@@ -257,19 +289,17 @@ TEST(CurlTransport, CancelEndsAHangingRequestAndEveryLaterOne)
     auto transport = makeCurlTransport(limits);
     std::thread canceller([&] {
         // Cancel once the request has reached the server and hangs there.
-        while (server.requests().empty()) {
-            std::this_thread::yield();
-        }
+        EXPECT_TRUE(server.waitForRequest(std::chrono::seconds(30)));
         transport->cancelAll();
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(transport->post(server.url(), "DATA=00", ""), "");
+    EXPECT_EQ(causeOf(transport->post(server.url(), "DATA=00", "")), "cancelled");
     canceller.join();
     // Far below the time limit: the request was ended, not timed out.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 
     LoopbackHttpServer answering(LoopbackHttpServer::response("200 OK", "{}"));
-    EXPECT_EQ(transport->get(answering.url()), "");
+    EXPECT_EQ(causeOf(transport->get(answering.url())), "cancelled");
     EXPECT_TRUE(answering.requests().empty());
 }
 

@@ -1,11 +1,11 @@
-#include "server/cipher.h"
+#include "protocol/cipher.h"
 
 #include <array>
 #include <cstdint>
 
 #include "base/hex.h"
 #include "base/text_value.h"
-#include "server/protocol.h"
+#include "protocol/constants.h"
 
 namespace velmora {
 namespace {

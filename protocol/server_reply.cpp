@@ -1,4 +1,4 @@
-#include "server/server_reply.h"
+#include "protocol/server_reply.h"
 
 namespace velmora {
 

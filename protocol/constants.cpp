@@ -1,4 +1,4 @@
-#include "server/protocol.h"
+#include "protocol/constants.h"
 
 namespace velmora::protocol {
 

@@ -1,4 +1,4 @@
-#include "server/url_escape.h"
+#include "protocol/url_escape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "server/cipher.h"
+#include "protocol/cipher.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
-#include "server/protocol.h"
+#include "protocol/constants.h"
 
 namespace velmora {
 namespace {

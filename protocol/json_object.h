@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/json_value.h"
+#include "protocol/json_value.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "server/json_object.h"
+#include "protocol/json_object.h"
 
 namespace velmora {
 

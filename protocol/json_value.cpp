@@ -1,11 +1,11 @@
-#include "server/json_value.h"
+#include "protocol/json_value.h"
 
 #include <cstdint>
 #include <sstream>
 
 #include "base/text_value.h"
-#include "server/json_engine.h"
-#include "server/json_grammar.h"
+#include "protocol/json_engine.h"
+#include "protocol/json_grammar.h"
 
 namespace velmora {
 namespace json_engine {

@@ -1,6 +1,6 @@
-#include "server/json_array.h"
+#include "protocol/json_array.h"
 
-#include "server/json_engine.h"
+#include "protocol/json_engine.h"
 
 namespace velmora {
 

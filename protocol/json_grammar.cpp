@@ -1,4 +1,4 @@
-#include "server/json_grammar.h"
+#include "protocol/json_grammar.h"
 
 #include <vector>
 
