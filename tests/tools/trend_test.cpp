@@ -10,7 +10,7 @@
 
 #include "engine/draw_csv.h"
 #include "refused_cases.h"
-#include "run_process.h"
+#include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
 #include "engine/trend/draw_statistics.h"
@@ -204,6 +204,19 @@ TEST(TrendToolTest, EveryBadInputNamesItsPlaceAndExitsWithTwo)
     const auto help = trend({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: velmora-trend", 0), 0u);
+}
+
+TEST(TrendToolTest, HostileFilesAreRefusedInBoundedMemory)
+{
+    if (testing::sanitizedBuild()) {
+        GTEST_SKIP() << "a sanitized tool cannot run under an address-space limit";
+    }
+    testing::TempDir dir;
+    testing::expectEachRefused(
+        [](const std::vector<std::string>& args) {
+            return testing::runProcess(VELMORA_TREND_PATH, args, testing::kHostileFileAddressSpace);
+        },
+        testing::hostileHistoryCases(dir.path()));
 }
 
 }  // namespace
