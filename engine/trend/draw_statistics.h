@@ -65,7 +65,7 @@ private:
 //
 // Adding one draw costs a constant amount of work; a model capped at a
 // number of draws drops its oldest draw when a new one arrives and counts
-// its window again (a few microseconds for 500 draws).
+// its window again (about twenty microseconds for 500 draws).
 //
 //     DrawStatistics statistics(200);         // the 200 newest usable draws
 //     statistics.addHistory(history);         // newest first, as the program keeps it
