@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
+#include <memory>
 
 #include "base/text_value.h"
 #include "drawserver/draw_publisher.h"
@@ -126,60 +126,77 @@ std::optional<std::string> drawProblem(const DrawRecord& draw)
 ImportReport importDraws(DrawStore& store, std::istream& in, std::int64_t now)
 {
     ImportReport report;
-    DrawCsvContent content = readDrawCsv(in);
-    if (!content.headerOk) {
-        report.error = content.problems.empty() ? "not a draw history file" : content.problems.front().message;
-        return report;
-    }
-    report.rejected = std::move(content.problems);
-
     const auto latest = store.latest();
     if (!latest) {
         report.error = store.lastError();
         return report;
     }
     const std::int64_t latestPeriod = *latest ? (*latest)->period : 0;
+    const std::unique_ptr<DrawBatch> batch = store.beginBatch(DrawOrigin::Import);
+    if (!batch) {
+        report.error = store.lastError();
+        return report;
+    }
 
-    std::vector<StoredDraw> draws;
-    std::set<std::int64_t> seen;
+    const auto list = [](std::vector<DrawCsvProblem>& listed, int& rows, DrawCsvProblem problem) {
+        ++rows;
+        if (listed.size() < kMaxListedImportRows) {
+            listed.push_back(std::move(problem));
+        }
+    };
+    int imported = 0;
     std::int64_t newestImported = 0;
-    for (const DrawCsvRow& row : content.rows) {
-        if (auto problem = drawProblem(row.draw)) {
-            report.rejected.push_back({row.line, *problem});
-            continue;
-        }
-        StoredDraw stored;
-        stored.draw = row.draw;
-        stored.period = integerValue(row.draw.period);
-        stored.draw.period = numberText(stored.period);
-        stored.drawAt = parseLocalTime(row.draw.drawTime);
-        const auto storedAlready = store.contains(stored.period);
-        if (!storedAlready) {
-            report.error = store.lastError();
-            return report;
-        }
-        if (*storedAlready || !seen.insert(stored.period).second) {
-            report.duplicates.push_back(
-                {row.line, "period " + stored.draw.period + " is already stored; row skipped"});
-            continue;
-        }
-        newestImported = std::max(newestImported, stored.period);
-        draws.push_back(std::move(stored));
+    std::string failure;  // what ends the import with nothing stored
+    DrawCsvReader reader(
+        [&](const DrawCsvRowView& row) {
+            StoredDraw stored;
+            stored.draw = DrawRecord {std::string(row.tag), std::string(row.period), std::string(row.drawTime),
+                std::string(row.numbers), row.seedBase};
+            if (auto problem = drawProblem(stored.draw)) {
+                list(report.rejected, report.rejectedRows, {row.line, *problem});
+                return;
+            }
+            stored.period = row.periodValue;
+            stored.draw.period = numberText(stored.period);
+            stored.drawAt = parseLocalTime(stored.draw.drawTime);
+            const auto added = batch->addIfNew(stored);
+            if (!added) {
+                failure = store.lastError();
+                reader.stop();
+            } else if (!*added) {
+                list(report.duplicates, report.duplicateRows,
+                    {row.line, "period " + stored.draw.period + " is already stored; row skipped"});
+            } else {
+                ++imported;
+                newestImported = std::max(newestImported, stored.period);
+            }
+        },
+        [&](const DrawCsvProblem& problem) {
+            if (!problem.stopsReading) {
+                list(report.rejected, report.rejectedRows, problem);
+            } else if (!reader.headerOk()) {
+                failure = problem.message;
+            } else {
+                failure = "line " + std::to_string(problem.line) + ": " + problem.message;
+            }
+        });
+    if (!readDrawCsv(in, reader) && failure.empty()) {
+        failure = "the file cannot be read";
     }
-    std::sort(report.rejected.begin(), report.rejected.end(),
-              [](const DrawCsvProblem& a, const DrawCsvProblem& b) { return a.line < b.line; });
+    if (!failure.empty()) {
+        report.error = failure;
+        return report;
+    }
 
-    if (!draws.empty()) {
-        std::optional<std::int64_t> resumeAt;
-        if (newestImported > latestPeriod) {
-            resumeAt = now;
-        }
-        if (!store.insert(draws, DrawOrigin::Import, resumeAt)) {
-            report.error = store.lastError();
-            return report;
-        }
+    std::optional<std::int64_t> resumeAt;
+    if (newestImported > latestPeriod) {
+        resumeAt = now;
     }
-    report.imported = int(draws.size());
+    if (!batch->commit(resumeAt)) {
+        report.error = store.lastError();
+        return report;
+    }
+    report.imported = imported;
     report.ok = true;
     return report;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -13,12 +14,17 @@ namespace velmora::drawserver {
 
 class DrawStore;
 
+// Rows of each kind an import report lists; the others are only counted.
+inline constexpr std::size_t kMaxListedImportRows = 1000;
+
 struct ImportReport {
     bool ok = false;        // false: nothing was stored; `error` says why
     std::string error;
     int imported = 0;
-    std::vector<DrawCsvProblem> rejected;    // malformed rows
-    std::vector<DrawCsvProblem> duplicates;  // rows whose period was already there
+    int rejectedRows = 0;                    // malformed rows
+    int duplicateRows = 0;                   // rows whose period was already there
+    std::vector<DrawCsvProblem> rejected;    // the first of the malformed rows, by line
+    std::vector<DrawCsvProblem> duplicates;  // the first of the rows already there, by line
 };
 
 // Why a draw cannot be served as it stands, or none when it can: the tag must
@@ -28,7 +34,9 @@ struct ImportReport {
 std::optional<std::string> drawProblem(const DrawRecord& draw);
 
 // Loads the draws of a history CSV file into the store, all in one
-// transaction. When the file brings draws newer than any stored one, the
+// transaction, reading the file a piece at a time and storing each draw as
+// it comes. A wrong header, a record too long to be a draw or a read error
+// stores nothing. When the file brings draws newer than any stored one, the
 // schedule goes on from `now` rather than filling the time since the last
 // imported draw.
 ImportReport importDraws(DrawStore& store, std::istream& in, std::int64_t now);

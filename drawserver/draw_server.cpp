@@ -42,8 +42,12 @@ bool runImport(DrawStore& store, const std::string& path, std::int64_t now, LogS
         log.write("import " + path + " line " + std::to_string(problem.line) + ": " + problem.message);
     }
     log.write("import " + path + ": " + std::to_string(report.imported) + " draws stored, "
-              + std::to_string(report.duplicates.size()) + " duplicates skipped, "
-              + std::to_string(report.rejected.size()) + " rows rejected");
+              + std::to_string(report.duplicateRows) + " duplicates skipped, "
+              + std::to_string(report.rejectedRows) + " rows rejected"
+              + (report.rejectedRows + report.duplicateRows
+                         > static_cast<int>(report.rejected.size() + report.duplicates.size())
+                     ? " (the first " + std::to_string(kMaxListedImportRows) + " of each listed)"
+                     : ""));
     return true;
 }
 

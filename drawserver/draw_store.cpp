@@ -61,6 +61,26 @@ const char* originName(DrawOrigin origin)
     return "schedule";
 }
 
+// Binds a draw to an INSERT INTO draws statement's seven values.
+void bindDraw(sqlite3_stmt* stmt, const StoredDraw& stored, DrawOrigin origin)
+{
+    sqlite3_reset(stmt);
+    sqlite3_bind_int64(stmt, 1, stored.period);
+    sqlite3_bind_text(stmt, 2, stored.draw.tag.data(), int(stored.draw.tag.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 3, stored.draw.drawTime.data(), int(stored.draw.drawTime.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 4, stored.draw.numbers.data(), int(stored.draw.numbers.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(stmt, 5, stored.draw.seedBase);
+    if (stored.drawAt) {
+        sqlite3_bind_int64(stmt, 6, *stored.drawAt);
+    } else {
+        sqlite3_bind_null(stmt, 6);
+    }
+    sqlite3_bind_text(stmt, 7, originName(origin), -1, SQLITE_STATIC);
+}
+
+constexpr const char* kInsertDraw = "INSERT INTO draws (period, tag, draw_time, numbers, seed_base, draw_at, origin)"
+                                    " VALUES (?, ?, ?, ?, ?, ?, ?)";
+
 constexpr const char* kSelectColumns = "SELECT period, tag, draw_time, numbers, seed_base, draw_at FROM draws ";
 
 }  // namespace
@@ -220,29 +240,14 @@ bool DrawStore::insert(const std::vector<StoredDraw>& draws, DrawOrigin origin,
         return false;
     }
     {
-        Statement stmt(m_db,
-                       "INSERT INTO draws (period, tag, draw_time, numbers, seed_base, draw_at, origin)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Statement stmt(m_db, kInsertDraw);
         if (!stmt) {
             fail("cannot store the draws");
             rollback();
             return false;
         }
         for (const StoredDraw& stored : draws) {
-            sqlite3_reset(stmt.get());
-            sqlite3_bind_int64(stmt.get(), 1, stored.period);
-            sqlite3_bind_text(stmt.get(), 2, stored.draw.tag.data(), int(stored.draw.tag.size()), SQLITE_STATIC);
-            sqlite3_bind_text(stmt.get(), 3, stored.draw.drawTime.data(), int(stored.draw.drawTime.size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_text(stmt.get(), 4, stored.draw.numbers.data(), int(stored.draw.numbers.size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_int64(stmt.get(), 5, stored.draw.seedBase);
-            if (stored.drawAt) {
-                sqlite3_bind_int64(stmt.get(), 6, *stored.drawAt);
-            } else {
-                sqlite3_bind_null(stmt.get(), 6);
-            }
-            sqlite3_bind_text(stmt.get(), 7, originName(origin), -1, SQLITE_STATIC);
+            bindDraw(stmt.get(), stored, origin);
             if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
                 fail("cannot store period " + stored.draw.period);
                 rollback();
@@ -250,26 +255,89 @@ bool DrawStore::insert(const std::vector<StoredDraw>& draws, DrawOrigin origin,
             }
         }
     }
-    if (newResumeAt) {
-        Statement stmt(m_db, "INSERT OR REPLACE INTO meta (key, value) VALUES ('resume_at', ?)");
-        if (!stmt) {
-            fail("cannot store the schedule");
-            rollback();
-            return false;
-        }
-        sqlite3_bind_int64(stmt.get(), 1, *newResumeAt);
-        if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
-            fail("cannot store the schedule");
-            rollback();
-            return false;
-        }
+    if (newResumeAt && !storeResumeAt(*newResumeAt)) {
+        rollback();
+        return false;
     }
+    return commit();
+}
+
+bool DrawStore::storeResumeAt(std::int64_t instant)
+{
+    Statement stmt(m_db, "INSERT OR REPLACE INTO meta (key, value) VALUES ('resume_at', ?)");
+    if (!stmt) {
+        return fail("cannot store the schedule");
+    }
+    sqlite3_bind_int64(stmt.get(), 1, instant);
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
+        return fail("cannot store the schedule");
+    }
+    return true;
+}
+
+bool DrawStore::commit()
+{
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         fail("cannot commit the draws");
         rollback();
         return false;
     }
     return true;
+}
+
+std::unique_ptr<DrawBatch> DrawStore::beginBatch(DrawOrigin origin)
+{
+    if (!exec("BEGIN IMMEDIATE")) {
+        return nullptr;
+    }
+    // A period already there is left as it is; the batch tells by the count
+    // of changed rows.
+    sqlite3_stmt* add = nullptr;
+    if (sqlite3_prepare_v2(m_db, (std::string(kInsertDraw) + " ON CONFLICT (period) DO NOTHING").c_str(), -1, &add,
+                           nullptr)
+        != SQLITE_OK) {
+        fail("cannot store the draws");
+        rollback();
+        return nullptr;
+    }
+    return std::unique_ptr<DrawBatch>(new DrawBatch(*this, add, origin));
+}
+
+DrawBatch::DrawBatch(DrawStore& store, sqlite3_stmt* add, DrawOrigin origin)
+    : m_store(store)
+    , m_add(add)
+    , m_origin(origin)
+{
+}
+
+DrawBatch::~DrawBatch()
+{
+    sqlite3_finalize(m_add);
+    if (m_open) {
+        m_store.rollback();
+    }
+}
+
+std::optional<bool> DrawBatch::addIfNew(const StoredDraw& stored)
+{
+    bindDraw(m_add, stored, m_origin);
+    if (sqlite3_step(m_add) != SQLITE_DONE) {
+        m_store.fail("cannot store period " + stored.draw.period);
+        return std::nullopt;
+    }
+    return sqlite3_changes(m_store.m_db) == 1;
+}
+
+bool DrawBatch::commit(std::optional<std::int64_t> newResumeAt)
+{
+    sqlite3_finalize(m_add);
+    m_add = nullptr;
+    m_open = false;
+    if (newResumeAt && !m_store.storeResumeAt(*newResumeAt)) {
+        m_store.rollback();
+        return false;
+    }
+    return m_store.commit();
 }
 
 }  // namespace velmora::drawserver

@@ -29,8 +29,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # a display for window tests, screenshots and Chinese text
   xvfb xauth xfonts-base x11-utils imagemagick fonts-noto-cjk
-  # loopback tools used by the end-to-end tests
-  curl procps
+  # loopback tools used by the end-to-end tests; GNU time for the measuring
+  # scripts (bench/backtest/hostile_files.sh)
+  curl procps time
   # a private session bus for the desktop notices' tests (dbus-daemon)
   dbus
   # the desktop entry's validator (tests/install); dpkg-shlibdeps and file

@@ -33,17 +33,23 @@ bool readInto(const std::string& path, DrawCsvReader& reader, std::string& reaso
 
 }  // namespace
 
-bool readHistoryFile(const std::string& path, DrawCsvReader& reader)
+bool readHistoryFile(const std::string& path, const std::function<void(const DrawCsvRowView&)>& onRow)
 {
+    int problems = 0;
+    DrawCsvReader reader(onRow, [&](const DrawCsvProblem& problem) {
+        if (++problems > kMaxReportedRows) {
+            reportHistoryLine(path, problem.line, "too many bad rows; reading stopped");
+            reader.stop();
+            return;
+        }
+        reportHistoryLine(path, problem.line, problem.message);
+    });
     std::string reason;
     if (!readInto(path, reader, reason)) {
         std::cerr << path << ": cannot read the history file: " << reason << '\n';
         return false;
     }
-    for (const DrawCsvProblem& problem : reader.problems()) {
-        reportHistoryLine(path, problem.line, problem.message);
-    }
-    return reader.problems().empty();
+    return problems == 0;
 }
 
 void reportHistoryLine(const std::string& path, int line, std::string_view text)

@@ -173,15 +173,19 @@ bool needsNote(const HistoryRow& row)
 bool readHistory(const std::string& path, History& history)
 {
     // A row takes at least 40 bytes of the file (75 as the sample tool writes
-    // them): room for them all at once, so that a long history is not copied
-    // as the list grows. Room never touched costs no memory.
+    // them): room for them all once the first row shows the file is a
+    // history, so that a long one is not copied as the list grows. Room never
+    // touched costs no memory; the cap keeps a huge file that holds few rows
+    // from taking address space it will not use.
+    constexpr std::uintmax_t kMostRowsReserved = std::uintmax_t(1) << 21;
     std::error_code code;
-    if (const auto size = std::filesystem::file_size(path, code); !code) {
-        history.rows.reserve(static_cast<std::size_t>(size / 40));
-    }
-    DrawCsvReader reader([&](const DrawCsvRowView& view) {
+    const std::uintmax_t size = std::filesystem::file_size(path, code);
+    return readHistoryFile(path, [&](const DrawCsvRowView& view) {
+        if (history.rows.empty() && !code) {
+            history.rows.reserve(static_cast<std::size_t>(std::min(size / 40, kMostRowsReserved)));
+        }
         HistoryRow row;
-        row.period = integerValue(view.period);
+        row.period = view.periodValue;
         row.seedBase = view.seedBase;
         row.line = view.line;
         row.numbers = NumbersText(view.numbers);
@@ -191,7 +195,6 @@ bool readHistory(const std::string& path, History& history)
         }
         history.rows.push_back(std::move(row));
     });
-    return readHistoryFile(path, reader);
 }
 
 // One plan after the replay, with its figures when the output needs them.

@@ -10,12 +10,12 @@
 
 #include <json/json.h>
 
-#include "base/text_value.h"
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
 #include "engine/draw_outcome.h"
 #include "engine/trend/draw_statistics.h"
 #include "engine/trend/miss_table.h"
+#include "engine/trend/ordered_trend_history.h"
 #include "engine/trend/trend_draw.h"
 #include "tools/history_file.h"
 #include "tools/tool_options.h"
@@ -122,37 +122,21 @@ int main(int argc, char** argv)
         return *status;
     }
 
+    // Rows may come in any order: only what ordering them by period needs is
+    // kept while the file streams by, and the figures are counted at the end.
     const std::string& path = options.historyPath;
-    std::vector<DrawCsvRow> rows;
-    DrawCsvReader reader([&](const DrawCsvRowView& view) {
-        rows.push_back({view.line, DrawRecord {std::string(view.tag), std::string(view.period),
-                                       std::string(view.drawTime), std::string(view.numbers), view.seedBase}});
-    });
-    if (!readHistoryFile(path, reader)) {
+    OrderedTrendHistory history;
+    if (!readHistoryFile(path, [&](const DrawCsvRowView& row) {
+            history.add(row.periodValue, row.period, row.line, row.numbers);
+        })) {
         return kToolExitError;
     }
-
-    // Ordered by period value, then read newest first as the program keeps
-    // its history.
-    orderByPeriod(rows, [](const DrawCsvRow& row) { return integerValue(row.draw.period); });
-    std::vector<DrawRecord> history;
-    std::uint64_t usable = 0;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (options.last != 0 && usable == options.last) {
-            break;
-        }
-        DrawNumbers numbers;
-        if (splitDrawNumbers(it->draw.numbers, numbers)) {
-            ++usable;
-        } else {
-            reportHistoryLine(
-                path, it->line, skippedDrawNote(it->draw.period, it->draw.numbers, SkippedDraw::unsplitNumbers));
-        }
-        history.push_back(it->draw);
+    const OrderedTrendHistory::Counted counted = history.count(options.last);
+    for (const OrderedTrendHistory::Skipped& skipped : counted.skipped) {
+        reportHistoryLine(
+            path, skipped.line, skippedDrawNote(skipped.period, skipped.numbers, SkippedDraw::unsplitNumbers));
     }
-
-    DrawStatistics statistics;
-    statistics.addHistory(history);
+    const DrawStatistics& statistics = counted.statistics;
     std::cout << (options.json ? jsonText(statistics) : missTableText(statistics, options.position)) << std::flush;
     return std::cout ? 0 : kToolExitError;
 }
