@@ -82,7 +82,8 @@ std::vector<std::string> PlanManager::shownPlans() const
 
 void PlanManager::onNewDraw(const DrawRecord& draw)
 {
-    // A rejected draw leaves the plans as they were; the box is still rewritten.
+    // A rejected draw leaves the plans as they were; each box is still given
+    // its text.
     m_board.processDraw(draw.period, draw.numbers, draw.seedBase);
     for (Binding& binding : m_bindings) {
         showChange(binding);

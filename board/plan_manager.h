@@ -32,7 +32,9 @@ public:
     // Applies the draw with its own seed base, then shows each bound plan by
     // changing only what the draw changed in its box: the line that was
     // open, the lines opened since, what follows the lines and the lines
-    // dropped off the top. The work does not grow with the lines shown.
+    // dropped off the top. The work does not grow with the lines shown,
+    // except that lines dropped off the top have the figures against chance
+    // worked out afresh.
     void onNewDraw(const DrawRecord& draw);
 
     // Clears every plan's lines, sets their periods and replays the newest

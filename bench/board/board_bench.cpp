@@ -33,6 +33,18 @@ public:
     void moveCaretToEnd() override { }
 };
 
+// A box that keeps its text and applies each change to it, as the window's
+// tabs not shown and the console's box do.
+class TextPlanBox : public PlanBox {
+public:
+    void setText(const std::string& text) override { m_text = text; }
+    bool changeText(const PlanTextChange& change) override { return applyPlanTextChange(m_text, change); }
+    void moveCaretToEnd() override { }
+
+private:
+    std::string m_text;
+};
+
 // Consecutive draws, newest first, from a fixed generator.
 std::vector<DrawRecord> makeHistory(int count)
 {
@@ -90,6 +102,46 @@ void BM_PlanDisplayText(benchmark::State& state)
 }
 BENCHMARK(BM_PlanDisplayText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(
     benchmark::oN);
+
+// One new draw into a 冠军单双 plan of one-period windows that holds `lines`
+// lines, shown in the box: the board's verification, the change (or the
+// whole text) and the figures against chance.
+template <typename Box>
+void newDraws(benchmark::State& state)
+{
+    const auto lines = static_cast<int>(state.range(0));
+    SilentSink sink;
+    PlanCatalogue catalogue(sink);
+    PlanBoard board(catalogue);
+    board.addPlanByName("冠军单双", "冠军单双", 1);
+    const auto draws = makeHistory(lines + 5000);  // newest first
+    auto next = draws.rbegin();
+    for (int i = 0; i + 1 < lines; ++i, ++next) {
+        board.processDraw(next->period, next->numbers, next->seedBase);
+    }
+    const std::vector<DrawRecord> history;
+    PlanManager manager(board, history);
+    Box box;
+    manager.bind(box, "冠军单双");
+    manager.show();
+    for (auto _ : state) {
+        manager.onNewDraw(*next++);
+    }
+}
+
+// Into a box that takes the change.
+void BM_NewDraw(benchmark::State& state)
+{
+    newDraws<TextPlanBox>(state);
+}
+BENCHMARK(BM_NewDraw)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// Into a box that keeps no text and is given the whole text each time.
+void BM_NewDrawWholeText(benchmark::State& state)
+{
+    newDraws<DiscardingPlanBox>(state);
+}
+BENCHMARK(BM_NewDrawWholeText)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,8 +18,9 @@ class PlanEdit;
 // The tab bar over the plan box, one tab per plan. Every tab keeps its
 // plan's text and figures; the plan box and the figures label show those of
 // the current tab, so the box's text (what 复制 copies) is always the plan of
-// the tab shown. The text of the tab shown is held by the box alone. Tabs can be closed while there is more than one; closing
-// only asks (tabCloseRequested), the program removes the tab.
+// the tab shown (whose text only the box holds). Tabs can be closed while
+// there is more than one; closing only asks (tabCloseRequested), the program
+// removes the tab.
 class PlanTabs : public QTabBar {
     Q_OBJECT
 public:
