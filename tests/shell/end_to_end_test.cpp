@@ -24,6 +24,7 @@
 
 #include "drawserver/draw_store.h"
 #include "program_paths.h"
+#include "base/utf8.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -61,7 +62,8 @@ bool portAnswers(int port)
 
 // A child process; stdout goes to a pipe the test reads, stderr to a file,
 // standard input comes from a pipe the test writes. Variables named in
-// `unset` are left out of its environment.
+// `unset` are left out of its environment. Its settings and data folders are
+// inside its working folder unless the extra environment names others.
 class Process {
 public:
     Process(const std::vector<std::string>& command, const std::filesystem::path& directory,
@@ -74,6 +76,8 @@ public:
             return;
         }
         std::vector<std::string> environmentTexts(extraEnvironment);
+        environmentTexts.push_back("XDG_CONFIG_HOME=" + (directory / "config").string());
+        environmentTexts.push_back("XDG_DATA_HOME=" + (directory / "data").string());
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
@@ -430,6 +434,46 @@ TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
     EXPECT_NE(velmora.text().find("c2 复制第二个"), std::string::npos) << velmora.text();
     velmora.write("q\n");
     EXPECT_EQ(velmora.wait(10s), 0);
+    server.stop();
+}
+
+TEST(EndToEnd, SettingsGoToTheUsersFolderAndAPlaceThatCannotBeWrittenIsToldOnce)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers());
+    const auto start = [&](const std::string& configHome) {
+        auto velmora = std::make_unique<Process>(
+            std::vector<std::string>{VELMORA_PROGRAM, "--console"}, folder.path(), folder.path() / "velmora.log",
+            std::vector<std::string>{"VELMORA_SERVER_URL=" + server.url(), "XDG_CONFIG_HOME=" + configHome});
+        EXPECT_TRUE(velmora->readUntil(Clock::now() + 30s, [](const std::string& text) {
+            return text.find("命令：") != std::string::npos;
+        })) << velmora->text() << readFileBytes(folder.path() / "velmora.log");
+        return velmora;
+    };
+
+    // A fresh user: the file is made in the user's folder, none in the working folder.
+    auto velmora = start((folder.path() / "home-config").string());
+    velmora->write("2\n");
+    velmora->write("q\n");
+    EXPECT_EQ(velmora->wait(10s), 0);
+    const auto usersFile = folder.path() / "home-config" / "velmora" / utf8Path("配置.ini");
+    EXPECT_NE(readFileBytes(usersFile).find("=2"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / utf8Path("配置.ini")));
+
+    // A place that cannot be written: said once, naming the file, and the
+    // choice holds for the run.
+    writeFileBytes(folder.path() / "not-a-folder", "x");
+    velmora = start((folder.path() / "not-a-folder").string());
+    velmora->write("1\n");
+    velmora->write("3\n");
+    EXPECT_TRUE(velmora->readUntil(Clock::now() + 10s, [](const std::string& text) {
+        return text.find("设置无法保存到 ") != std::string::npos;
+    })) << velmora->text();
+    velmora->write("q\n");
+    EXPECT_EQ(velmora->wait(10s), 0);
+    EXPECT_EQ(occurrences(velmora->text(), "设置无法保存到 "), 1u) << velmora->text();
+    EXPECT_NE(velmora->text().find((folder.path() / "not-a-folder" / "velmora").string()), std::string::npos);
     server.stop();
 }
 
