@@ -1,9 +1,6 @@
 #include "drawserver/local_time.h"
 
-#include <cstdio>
-#include <ctime>
-
-#include "base/calendar.h"
+#include "base/clock.h"
 
 namespace velmora::drawserver {
 namespace {
@@ -24,13 +21,7 @@ bool readNumber(std::string_view text, std::size_t at, std::size_t digits, int& 
 
 std::string localTimeText(std::int64_t unixSeconds)
 {
-    const auto t = static_cast<std::time_t>(unixSeconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return text;
+    return dateTimeText(systemClock().unixToLocal(unixSeconds));
 }
 
 std::optional<std::int64_t> parseLocalTime(std::string_view text)
@@ -47,7 +38,7 @@ std::optional<std::int64_t> parseLocalTime(std::string_view text)
     if (year < 1970) {
         return std::nullopt;
     }
-    return localDateTimeToUnix(year, month, day, hour, minute, second);
+    return systemClock().localToUnix({year, month, day, hour, minute, second});
 }
 
 }  // namespace velmora::drawserver
