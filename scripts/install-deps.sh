@@ -23,6 +23,8 @@ packages=(
   # windows and the web pane
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
   qt6-svg-dev libgl-dev libxcb1-dev
+  # the record view's plots (Qt Charts)
+  qt6-charts-dev
   # the new-draw chime (QSoundEffect); without it the program is built silent
   qt6-multimedia-dev
   # tests and benchmarks (Python for the layout check and the measuring

@@ -4,6 +4,8 @@
 
 #include "feed/worker_thread.h"
 #include "notices/draw_notices.h"
+#include "record/record_controller.h"
+#include "record/record_source.h"
 #include "server/server_access.h"
 #include "shell/main_view.h"
 #include "shell/platform.h"
@@ -20,6 +22,19 @@ std::unique_ptr<JobRunner> makeRunner(const AppEnvironment& environment)
         return environment.makeJobRunner();
     }
     return std::make_unique<WorkerThread>();
+}
+
+// The plans followed now, for the record to replay.
+RecordPlans followedPlans(const DrawSession& session, const PlanChoice& choice)
+{
+    RecordPlans plans;
+    plans.periods = session.periods();
+    for (const std::string& name : session.planNames()) {
+        if (session.planByName(name) != nullptr) {
+            plans.plans.push_back({choice.kindOf(name), name});
+        }
+    }
+    return plans;
 }
 
 }  // namespace
@@ -39,6 +54,12 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
     , notices(frontend.noticeView
                   ? std::make_unique<DrawNotices>(*frontend.noticeView, identity.softwareName, settings)
                   : nullptr)
+    , record(frontend.recordView
+                 ? std::make_unique<RecordController>(
+                       *frontend.recordView, makeRunner(environment), frontend.uiThread,
+                       [] { return std::unique_ptr<RecordSource>(); },
+                       [this] { return followedPlans(session, planChoice); })
+                 : nullptr)
     , updaterPath(environment.programFile.parent_path() / utf8Path(updaterFileName()))
 {
 }

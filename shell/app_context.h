@@ -16,6 +16,7 @@
 namespace velmora {
 
 class DrawNotices;
+class RecordController;
 class TrendController;
 
 // Every long-lived object of the running program. Members are created in the
@@ -45,6 +46,9 @@ struct AppContext {
     // has them.
     std::unique_ptr<TrendController> trend;
     std::unique_ptr<DrawNotices> notices;
+    // The long-term record of the plans followed, replayed over the draw
+    // archive on a worker of its own, where the front-end shows it.
+    std::unique_ptr<RecordController> record;
     // Where the carried updater is written.
     const std::filesystem::path updaterPath;
 };

@@ -8,6 +8,7 @@
 #include "export/record_export.h"
 #include "feed/draw_feed.h"
 #include "notices/draw_notices.h"
+#include "record/record_controller.h"
 #include "session/draw_session.h"
 #include "shell/app_context.h"
 #include "shell/app_settings.h"
@@ -139,6 +140,9 @@ void Application::pollFinished(PollOutcome outcome)
     if (context.trend) {
         context.trend->takeDraws(change.added, change.rebuilt);
     }
+    if (context.record && !change.added.empty()) {
+        context.record->drawsKept(change.rebuilt);
+    }
     // Between draws the memory freed since the last one (most of it the web
     // engine's, which shares this process) goes back to the system, so the
     // resident size stays flat over a day.
@@ -152,6 +156,7 @@ void Application::onPeriodsSwitch(int periods)
         return;
     }
     context.settings.write(kPeriodsKey, std::to_string(periods));
+    plansChanged();
 }
 
 void Application::onCopy()
@@ -175,16 +180,26 @@ void Application::onClearPlans()
 void Application::onAddPlan(const std::string& name)
 {
     m_context->planChoice.add(name);
+    plansChanged();
 }
 
 void Application::onRemovePlan(int index)
 {
     m_context->planChoice.removeAt(index);
+    plansChanged();
 }
 
 void Application::onUndo()
 {
     m_context->planChoice.undoRemove();
+    plansChanged();
+}
+
+void Application::plansChanged()
+{
+    if (m_context->record) {
+        m_context->record->plansChanged();
+    }
 }
 
 bool Application::onWebNavigation(const std::string& url)

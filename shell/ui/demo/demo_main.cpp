@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         const velmora::Frontend frontend{parts.view(),        parts.splash(),     parts.dialogs(),
                                          parts.clipboard(),   parts.urlOpener(),  launcher,
                                          velmora::systemClock(), parts.uiThread(),   &parts.trendView(),
-                                         &parts.noticeView(), &parts.saveDialog()};
+                                         &parts.noticeView(), &parts.saveDialog(), &parts.recordView()};
         auto application = std::make_shared<velmora::Application>(frontend, std::move(environment));
         parts.attach(application);
         application->start();
