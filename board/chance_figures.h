@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 namespace velmora {
 
 struct Plan;
+enum class LineState : std::int32_t;
 
 // Where the chance rate lies against the 95 % interval of the observed rate.
 enum class ChanceVerdict {
@@ -39,6 +41,15 @@ struct ChanceFigures {
 // hitChance, worked out once for each prediction text) and k the plan's
 // periods, also for a line that a skipped draw closed early.
 ChanceFigures chanceFigures(const Plan& plan);
+
+// The same from each line's window chance and state, oldest first, for
+// lines kept elsewhere than in a plan (only closed lines count, so the open
+// line may be left out). The figures hold no line chances.
+ChanceFigures chanceFigures(int periods, std::span<const double> lineChances,
+                            std::span<const LineState> lineStates);
+
+// The window chance of a line of the plan that predicts this.
+double lineWindowChance(const Plan& plan, const std::string& prediction);
 
 // The figures as aligned lines, then the plain sentence that plans are random
 // choices. Lines are joined by "\r\n", as in the plan box; the last has none.

@@ -1,6 +1,9 @@
 #include "engine/bet_group_predictor.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <string_view>
 
 #include "base/text_split.h"
 #include "base/text_value.h"
@@ -14,9 +17,26 @@ namespace {
 // Whether a group text takes the car (1..10). Groups are ascending, so car 1
 // can only stand at the start; a 1 further on belongs to 10. A group holding
 // only 10 begins with 1 too, and so takes car 1 as well.
-bool groupTakes(const std::string& group, std::int64_t car)
+bool groupTakes(std::string_view group, std::int64_t car)
 {
-    return car == 1 ? group.starts_with('1') : group.find(std::to_string(car)) != std::string::npos;
+    if (car == 1) {
+        return group.starts_with('1');
+    }
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, car).ptr;
+    return group.find(std::string_view(digits, static_cast<std::size_t>(end - digits))) != std::string_view::npos;
+}
+
+// The groups of a prediction, as splitText(prediction, ",") cuts them, when
+// there are at least `count`; only the first `count` are given. Predictions
+// are read at every draw, so the groups are views, not copies.
+bool firstGroups(std::string_view prediction, std::size_t count, std::vector<std::string_view>& groups)
+{
+    groups.clear();
+    return visitFirstPieces(prediction, ",", count, [&groups](std::string_view group) {
+        groups.push_back(group);
+        return true;
+    });
 }
 
 }  // namespace
@@ -56,35 +76,35 @@ std::string BetGroupPredictor::取下期预测(std::int32_t seed) const
 
 int BetGroupPredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
-    const auto groups = splitText(prediction, ",");
-    if (groups.size() < m_groupSizes.size()) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < m_groupSizes.size(); ++i) {
-        const auto value = positionNumber(numbers, m_startPosition + static_cast<int>(i));
-        if (!value || *value < 1 || *value > kCarCount) {
-            return 0;
-        }
-        if (!groupTakes(groups[i], *value)) {
-            return 0;
-        }
-    }
-    return 1;
+    std::size_t index = 0;
+    const bool hit = visitFirstPieces(prediction, ",", m_groupSizes.size(), [&](std::string_view group) {
+        const auto value = positionNumber(numbers, m_startPosition + static_cast<int>(index++));
+        return value && *value >= 1 && *value <= kCarCount && groupTakes(group, *value);
+    });
+    return hit ? 1 : 0;
 }
 
 double BetGroupPredictor::hitChance(const std::string& prediction) const
 {
-    const auto groups = splitText(prediction, ",");
-    if (groups.size() < m_groupSizes.size()) {
+    std::vector<std::string_view> groups;
+    if (!firstGroups(prediction, m_groupSizes.size(), groups)) {
         return 0.0;
     }
     // Each covered position must hold a car its group takes, and no car
     // finishes twice: count those arrangements over the sets of cars used.
+    // Only the sets some arrangement reaches are visited (a long record
+    // works out the chance of tens of thousands of predictions), in
+    // ascending order, as a pass over all of them would add them up.
     constexpr std::size_t kSets = std::size_t(1) << kCarCount;
-    std::vector<double> ways(kSets, 0.0);
+    std::array<double, kSets> counts{};
+    std::array<double, kSets> nextCounts{};
+    double* ways = counts.data();
+    double* next = nextCounts.data();
+    std::vector<unsigned> reached{0};
+    std::vector<unsigned> nextReached;
     ways[0] = 1.0;
     double orders = 1.0;
-    for (std::size_t i = 0; i < m_groupSizes.size(); ++i) {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
         if (!drawPosition(m_startPosition + static_cast<int>(i))) {
             return 0.0;  // the empty text or no entry at all: never a car of the group
         }
@@ -94,24 +114,27 @@ double BetGroupPredictor::hitChance(const std::string& prediction) const
                 takes |= 1u << (car - 1);
             }
         }
-        std::vector<double> next(kSets, 0.0);
-        for (std::size_t used = 0; used < kSets; ++used) {
-            if (ways[used] == 0.0) {
-                continue;
-            }
+        nextReached.clear();
+        for (unsigned used : reached) {
             for (int car = 0; car < kCarCount; ++car) {
                 const unsigned bit = 1u << car;
                 if ((takes & bit) && !(used & bit)) {
+                    if (next[used | bit] == 0.0) {
+                        nextReached.push_back(used | bit);
+                    }
                     next[used | bit] += ways[used];
                 }
             }
+            ways[used] = 0.0;
         }
-        ways = std::move(next);
+        std::sort(nextReached.begin(), nextReached.end());
+        std::swap(ways, next);
+        std::swap(reached, nextReached);
         orders *= static_cast<double>(kCarCount - static_cast<int>(i));
     }
     double hits = 0.0;
-    for (double w : ways) {
-        hits += w;
+    for (unsigned used : reached) {
+        hits += ways[used];
     }
     return hits / orders;
 }

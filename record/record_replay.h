@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/numbers_text.h"
@@ -10,9 +11,6 @@
 
 namespace velmora {
 
-class MessageSink;
-class PlanBoard;
-class PlanCatalogue;
 struct DrawRecord;
 
 // A plan as the program follows it: the catalogue's kind, registered under
@@ -41,10 +39,14 @@ struct RecordDraw {
 };
 
 // The plans replayed over a run of draws, as velmora-backtest replays a
-// history file: a board of its own over the catalogue, every draw applied
-// oldest first with its own seed base through the one replay loop. It is
-// used on one thread at a time and shares nothing with the program's plans
-// (the catalogue's random source included).
+// history file: boards of their own over catalogues of their own, every draw
+// applied oldest first with its own seed base through the one replay loop.
+// It is used on one thread at a time and shares nothing with the program's
+// plans (the catalogue's random source included). Of each closed line it
+// keeps only what the record needs (its window chance, its state and its
+// day), so that a year of draws takes a few megabytes and a new draw costs
+// little. Many draws at once are replayed on two threads, each with a board
+// of half the plans.
 class RecordReplay {
 public:
     explicit RecordReplay(const RecordPlans& plans);
@@ -65,18 +67,13 @@ public:
     std::int64_t lastPeriod() const { return m_lastPeriod; }
 
 private:
-    void applyTaken();
-    void noteClosedLines(std::int64_t day);
-    PlanRecord planRecord(int index) const;
+    class Group;
 
     RecordPlans m_plans;
-    std::unique_ptr<MessageSink> m_sink;
-    std::unique_ptr<PlanCatalogue> m_catalogue;
-    std::unique_ptr<PlanBoard> m_board;
+    std::vector<std::unique_ptr<Group>> m_groups;
+    // Every plan registered, in the order given: its group and its place there.
+    std::vector<std::pair<std::size_t, int>> m_order;
     std::vector<RecordDraw> m_taken;  // not applied yet
-    // For every plan on the board, the day of the draw that closed each of
-    // its closed lines, in line order.
-    std::vector<std::vector<std::int64_t>> m_closingDays;
     std::int64_t m_lastPeriod = 0;
     std::int64_t m_lastDay = kUnknownDay;
     int m_draws = 0;

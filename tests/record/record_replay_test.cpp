@@ -54,6 +54,26 @@ TEST(RecordReplayTest, DrawsTakenLaterExtendTheRecordAsOneReplayOfThemAll)
     }
 }
 
+// The replay's board keeps a plan's newest lines only; every line that goes
+// was counted first, also when one day (here: no day at all) brings more
+// draws than the board keeps lines.
+TEST(RecordReplayTest, ALongRecordCountsEveryLineTheBoardNoLongerKeeps)
+{
+    std::vector<DrawRecord> draws = simulatedDraws(12000, 1130001, 0);
+    for (DrawRecord& draw : draws) {
+        draw.drawTime.clear();
+    }
+    RecordPlans plans;
+    plans.periods = 1;
+    plans.plans = {{"冠军单双", "冠军单双"}, {"前2名5*5注", "前2名5*5注"}};
+    const LongTermRecord record = replayed(draws, plans);
+    expectBacktestRecord(record, draws, plans);
+    EXPECT_EQ(record.plans[0].figures.closed, 12000);
+    ASSERT_EQ(record.plans[0].days.size(), 1u);
+    EXPECT_EQ(record.plans[0].days[0].day, kUnknownDay);
+    EXPECT_EQ(record.plans[0].days[0].lines, 12000);
+}
+
 TEST(RecordReplayTest, PlansOfTheirOwnNameSeedTheirPredictionsWithIt)
 {
     // The built-in plan is registered under another name than its kind; the
