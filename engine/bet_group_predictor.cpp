@@ -27,6 +27,21 @@ bool groupTakes(std::string_view group, std::int64_t car)
     return group.find(std::string_view(digits, static_cast<std::size_t>(end - digits))) != std::string_view::npos;
 }
 
+// The cars (a bit for each, car 1 lowest) a group text takes, as groupTakes
+// reads it.
+unsigned takenCars(std::string_view group)
+{
+    unsigned cars = group.starts_with('1') ? 1u : 0u;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        if (group[k] >= '2' && group[k] <= '9') {
+            cars |= 1u << (group[k] - '1');
+        } else if (group[k] == '1' && k + 1 < group.size() && group[k + 1] == '0') {
+            cars |= 1u << (kCarCount - 1);
+        }
+    }
+    return cars;
+}
+
 // The groups of a prediction, as splitText(prediction, ",") cuts them, when
 // there are at least `count`; only the first `count` are given. Predictions
 // are read at every draw, so the groups are views, not copies.
@@ -86,55 +101,54 @@ int BetGroupPredictor::验证预测(const DrawNumbers& numbers, const std::strin
 
 double BetGroupPredictor::hitChance(const std::string& prediction) const
 {
-    std::vector<std::string_view> groups;
+    // Scratch kept by each thread: a long record works out the chance of
+    // tens of thousands of predictions.
+    constexpr std::size_t kSets = std::size_t(1) << kCarCount;
+    thread_local std::vector<std::string_view> groups;
+    thread_local std::array<double, kSets> counts{};  // all 0 between calls
+    thread_local std::vector<unsigned> reached;
+    thread_local std::vector<double> reachedCounts;
+    thread_local std::vector<unsigned> touched;
     if (!firstGroups(prediction, m_groupSizes.size(), groups)) {
         return 0.0;
     }
     // Each covered position must hold a car its group takes, and no car
-    // finishes twice: count those arrangements over the sets of cars used.
-    // Only the sets some arrangement reaches are visited (a long record
-    // works out the chance of tens of thousands of predictions), in
-    // ascending order, as a pass over all of them would add them up.
-    constexpr std::size_t kSets = std::size_t(1) << kCarCount;
-    std::array<double, kSets> counts{};
-    std::array<double, kSets> nextCounts{};
-    double* ways = counts.data();
-    double* next = nextCounts.data();
-    std::vector<unsigned> reached{0};
-    std::vector<unsigned> nextReached;
-    ways[0] = 1.0;
+    // finishes twice: count those arrangements over the sets of cars used
+    // (a bit for each car), only the sets some arrangement reaches, in
+    // ascending order.
+    reached.assign(1, 0u);
+    reachedCounts.assign(1, 1.0);
     double orders = 1.0;
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (!drawPosition(m_startPosition + static_cast<int>(i))) {
             return 0.0;  // the empty text or no entry at all: never a car of the group
         }
-        unsigned takes = 0;
-        for (int car = 1; car <= kCarCount; ++car) {
-            if (groupTakes(groups[i], car)) {
-                takes |= 1u << (car - 1);
-            }
-        }
-        nextReached.clear();
-        for (unsigned used : reached) {
+        const unsigned takes = takenCars(groups[i]);
+        touched.clear();
+        for (std::size_t k = 0; k < reached.size(); ++k) {
             for (int car = 0; car < kCarCount; ++car) {
                 const unsigned bit = 1u << car;
-                if ((takes & bit) && !(used & bit)) {
-                    if (next[used | bit] == 0.0) {
-                        nextReached.push_back(used | bit);
+                if ((takes & bit) && !(reached[k] & bit)) {
+                    if (counts[reached[k] | bit] == 0.0) {
+                        touched.push_back(reached[k] | bit);
                     }
-                    next[used | bit] += ways[used];
+                    counts[reached[k] | bit] += reachedCounts[k];
                 }
             }
-            ways[used] = 0.0;
         }
-        std::sort(nextReached.begin(), nextReached.end());
-        std::swap(ways, next);
-        std::swap(reached, nextReached);
+        std::sort(touched.begin(), touched.end());
+        reached.clear();
+        reachedCounts.clear();
+        for (unsigned used : touched) {
+            reached.push_back(used);
+            reachedCounts.push_back(counts[used]);
+            counts[used] = 0.0;
+        }
         orders *= static_cast<double>(kCarCount - static_cast<int>(i));
     }
     double hits = 0.0;
-    for (unsigned used : reached) {
-        hits += ways[used];
+    for (double count : reachedCounts) {
+        hits += count;
     }
     return hits / orders;
 }
