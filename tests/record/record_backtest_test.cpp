@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "engine/draw_csv.h"
+#include "record/record_controller.h"
+#include "record_fixtures.h"
+#include "support/queued_ui_thread.h"
+#include "support/recording_record_view.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace velmora::testing {
+namespace {
+
+// velmora-backtest --json --window 0 over a history file: each plan's
+// document by its name.
+std::map<std::string, Json::Value> backtestDocuments(const std::filesystem::path& history)
+{
+    std::vector<std::string> args{"--all-kinds", "--periods", "3", "--json", "--window", "0", history.string()};
+    const ProcessResult result = runProcess(VELMORA_BACKTEST_PATH, args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    Json::Value documents;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(result.out);
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &documents, &errors)) << errors;
+    std::map<std::string, Json::Value> byPlan;
+    for (const Json::Value& document : documents) {
+        byPlan[document["plan"].asString()] = document;
+    }
+    return byPlan;
+}
+
+void writeHistory(const std::filesystem::path& file, const std::vector<DrawRecord>& draws)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << kDrawCsvHeader << "\n";
+    for (const DrawRecord& draw : draws) {
+        out << drawCsvRecord(draw) << "\n";
+    }
+}
+
+void expectBacktestDocuments(const LongTermRecord& record, const std::map<std::string, Json::Value>& documents,
+                             std::size_t draws)
+{
+    ASSERT_EQ(record.plans.size(), documents.size());
+    for (const PlanRecord& plan : record.plans) {
+        SCOPED_TRACE(plan.name);
+        ASSERT_EQ(documents.count(plan.name), 1u);
+        const Json::Value& d = documents.at(plan.name);
+        const ChanceFigures& f = plan.figures;
+        EXPECT_EQ(d["window"].asUInt64(), draws);
+        EXPECT_EQ(d["periods"].asInt(), f.periods);
+        EXPECT_EQ(d["closed"].asInt(), f.closed);
+        EXPECT_EQ(d["hits"].asInt(), f.hits);
+        EXPECT_EQ(d["misses"].asInt(), f.misses);
+        EXPECT_EQ(d["hit_rate"].asDouble(), f.hitRate);
+        EXPECT_EQ(d["wilson_low"].asDouble(), f.wilsonLow);
+        EXPECT_EQ(d["wilson_high"].asDouble(), f.wilsonHigh);
+        EXPECT_EQ(d["chance_rate"].asDouble(), f.chanceRate);
+        EXPECT_EQ(d["longest_miss_run"].asInt(), f.longestMissRun);
+        EXPECT_EQ(d["current_miss_run"].asInt(), f.currentMissRun);
+        EXPECT_EQ(d["chance_median_longest_miss_run"].asInt(), f.chanceMedianLongestMissRun);
+        // The lines that closed, hit or missed, and those still open.
+        int closed = 0;
+        for (const Json::Value& line : d["lines"]) {
+            closed += line["state"].asString() != "waiting" ? 1 : 0;
+        }
+        EXPECT_EQ(closed, f.closed);
+    }
+}
+
+// The record the program shows, span by span, against the backtest over the
+// same draws written out as a history file: a hole across midnight, a hole
+// inside a day, a draw without a seed base and one whose numbers do not
+// split included.
+TEST(RecordAgainstBacktest, EverySpansRecordIsTheBacktestOfItsDraws)
+{
+    TempDir folder;
+    auto kept = std::make_shared<KeptDraws>();
+    kept->add(drawsWithGaps());
+    RecordingRecordView view;
+    QueuedUiThread ui;
+    RecordController controller(
+        view, std::make_unique<InlineJobRunner>(), ui, [kept] { return std::make_unique<MemoryRecordSource>(kept); },
+        [] { return ninePlans(3); });
+    view.events->onRecordOpened();
+    for (RecordSpan span : {RecordSpan::all, RecordSpan::lastWeek}) {
+        SCOPED_TRACE(recordSpanText(span));
+        view.events->onRecordSpanChosen(span);
+        ui.runPending();
+        ASSERT_TRUE(view.record);
+        ASSERT_EQ(view.record->span, span);
+        const std::vector<DrawRecord> draws = drawsFrom(kept->all(), view.record->firstTime);
+        ASSERT_EQ(draws.front().period, view.record->firstPeriod);
+        const std::filesystem::path history = folder.path() / ("span-" + recordSpanText(span) + ".csv");
+        writeHistory(history, draws);
+        expectBacktestDocuments(*view.record, backtestDocuments(history), draws.size());
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
