@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <string_view>
 
@@ -112,6 +113,19 @@ double BetGroupPredictor::hitChance(const std::string& prediction) const
     if (!firstGroups(prediction, m_groupSizes.size(), groups)) {
         return 0.0;
     }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (!drawPosition(m_startPosition + static_cast<int>(i))) {
+            return 0.0;  // the empty text or no entry at all: never a car of the group
+        }
+    }
+    // Two groups, the common case, count at once: a car of the first, then
+    // one of the second that is not the same car.
+    if (groups.size() == 2) {
+        const unsigned first = takenCars(groups[0]);
+        const unsigned second = takenCars(groups[1]);
+        const int ways = std::popcount(first) * std::popcount(second) - std::popcount(first & second);
+        return static_cast<double>(ways) / (kCarCount * (kCarCount - 1));
+    }
     // Each covered position must hold a car its group takes, and no car
     // finishes twice: count those arrangements over the sets of cars used
     // (a bit for each car), only the sets some arrangement reaches, in
@@ -120,9 +134,6 @@ double BetGroupPredictor::hitChance(const std::string& prediction) const
     reachedCounts.assign(1, 1.0);
     double orders = 1.0;
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (!drawPosition(m_startPosition + static_cast<int>(i))) {
-            return 0.0;  // the empty text or no entry at all: never a car of the group
-        }
         const unsigned takes = takenCars(groups[i]);
         touched.clear();
         for (std::size_t k = 0; k < reached.size(); ++k) {
