@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "base/clock.h"
-#include "drawserver/local_time.h"
+#include "drawserver/draws/local_time.h"
 #include "server/http_transport.h"
 #include "server/row_table.h"
 #include "server/server_client.h"

@@ -22,7 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "drawserver/draw_store.h"
+#include "drawserver/draws/draw_store.h"
 #include "program_paths.h"
 #include "base/utf8.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "drawserver/draw_store.h"
+#include "drawserver/draws/draw_store.h"
 
 #include <sqlite3.h>
 
