@@ -9,7 +9,7 @@
 
 #include "base/result.h"
 #include "engine/draw_record.h"
-#include "server/app_info.h"
+#include "protocol/app_info.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 
 #include "feed/draw_feed.h"
 #include "planchoice/plan_choice.h"
-#include "server/app_info.h"
+#include "protocol/app_info.h"
 #include "session/draw_session.h"
 #include "shell/app_environment.h"
 #include "shell/app_identity.h"
