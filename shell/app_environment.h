@@ -25,7 +25,8 @@ struct AppEnvironment {
     // is the one used (a portable install).
     std::filesystem::path workingDirectory;
     // The user's folders for this program: its settings
-    // ($XDG_CONFIG_HOME/velmora) and its data ($XDG_DATA_HOME/velmora).
+    // ($XDG_CONFIG_HOME/velmora) and its data ($XDG_DATA_HOME/velmora), where
+    // the draw archive is kept (none without a data folder).
     std::filesystem::path configDirectory;
     std::filesystem::path dataDirectory;
     // The arguments the program was started with (without the program name).
