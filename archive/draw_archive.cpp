@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/clock.h"
+#include "base/sqlite_statement.h"
 #include "base/text_value.h"
 #include "base/utf8.h"
 #include "engine/draw_csv.h"
@@ -29,31 +30,7 @@ constexpr const char* kCreateSchema =
 
 constexpr const char* kSelectColumns = "SELECT period, tag, draw_time, numbers, seed_base FROM draws ";
 
-class Statement {
-public:
-    Statement() = default;
-    Statement(sqlite3* db, const char* sql, unsigned flags = 0)
-    {
-        if (sqlite3_prepare_v3(db, sql, -1, flags, &m_stmt, nullptr) != SQLITE_OK) {
-            m_stmt = nullptr;
-        }
-    }
-    Statement(Statement&& other) noexcept : m_stmt(std::exchange(other.m_stmt, nullptr)) {}
-    Statement& operator=(Statement&& other) noexcept
-    {
-        std::swap(m_stmt, other.m_stmt);
-        return *this;
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(m_stmt); }
-
-    explicit operator bool() const { return m_stmt != nullptr; }
-    sqlite3_stmt* get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
+using Statement = SqliteStatement;
 
 // Resets a statement when the scope ends, so that a read stopped early
 // leaves no read transaction behind.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/user_folder.h"
+
 namespace velmora {
 
 class JobRunner;
@@ -54,10 +56,5 @@ struct AppEnvironment {
 std::string builtInServerUrl();
 // The loopback server address, where velmora-server listens by default.
 std::string loopbackServerUrl();
-
-// A user's folder of the desktop's base-directory convention: the variable
-// (XDG_CONFIG_HOME, XDG_DATA_HOME) when it holds an absolute path, else
-// fallback under the home folder (".config", ".local/share"); "velmora" in it.
-std::filesystem::path userFolder(const char* variable, const char* fallback);
 
 }  // namespace velmora

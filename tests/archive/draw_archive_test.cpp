@@ -20,16 +20,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Draws first to last, oldest first.
-std::vector<DrawRecord> drawsFrom(long long first, long long last)
-{
-    std::vector<DrawRecord> draws;
-    for (long long period = first; period <= last; ++period) {
-        draws.push_back(makeDraw(period));
-    }
-    return draws;
-}
-
 std::vector<std::int32_t> periodsOf(const std::vector<ArchivedDraw>& draws)
 {
     std::vector<std::int32_t> periods;
@@ -75,10 +65,10 @@ TEST_F(DrawArchiveTest, KeepsDrawsInPeriodOrderAndReadsThemBackInRangesAndPieces
     EXPECT_EQ(archive->newestPeriod().value(), std::nullopt);
 
     // Two batches out of order, with holes after 103 and after 108.
-    std::vector<DrawRecord> later = drawsFrom(107, 108);
+    std::vector<DrawRecord> later = makeDraws(107, 108);
     later.push_back(makeDraw(110, "2024-05-02 08:00:00"));
     ASSERT_EQ(archive->store(later)->added, 3);
-    ASSERT_EQ(archive->store(drawsFrom(100, 103))->added, 4);
+    ASSERT_EQ(archive->store(makeDraws(100, 103))->added, 4);
 
     info = archive->info();
     ASSERT_TRUE(info);
@@ -114,7 +104,7 @@ TEST_F(DrawArchiveTest, ADrawThatDisagreesWithTheArchiveIsNotWrittenAndIsReporte
 {
     auto archive = openOrFail(file);
     ASSERT_TRUE(archive);
-    ASSERT_TRUE(archive->store(drawsFrom(1, 3)));
+    ASSERT_TRUE(archive->store(makeDraws(1, 3)));
 
     DrawRecord otherNumbers = makeDraw(2);
     otherNumbers.numbers = "10,09,08,07,06,05,04,03,02,01";
@@ -220,7 +210,7 @@ std::vector<UnusableFile> unusableFiles()
                 {
                     auto archive = DrawArchive::open(path, ArchiveAccess::write);
                     ASSERT_TRUE(archive);
-                    std::vector<DrawRecord> many = drawsFrom(1, 5000);
+                    std::vector<DrawRecord> many = makeDraws(1, 5000);
                     ASSERT_TRUE((*archive)->store(many));
                 }
                 std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
@@ -269,7 +259,7 @@ TEST_F(DrawArchiveTest, TheProgramsArchiveSetsADamagedOrForeignFileAsideAndStart
             folder.path() / "data" / ("archive-set-aside-20261201-090507" + suffix + ".sqlite"));
         EXPECT_EQ(readFileBytes(opened->setAside->renamedTo), bytes);
 
-        ASSERT_TRUE(opened->archive->store(drawsFrom(1, 2)));
+        ASSERT_TRUE(opened->archive->store(makeDraws(1, 2)));
         opened->archive.reset();
         auto again = DrawArchive::openSettingAside(file, clock);
         ASSERT_TRUE(again);
@@ -322,7 +312,7 @@ TEST_F(DrawArchiveTest, TwoWritersShareTheFile)
             return;
         }
         for (long long period = first; period <= last; period += 10) {
-            const auto stored = (*archive)->store(drawsFrom(period, period + 9));
+            const auto stored = (*archive)->store(makeDraws(period, period + 9));
             if (!stored) {
                 failures[writer].push_back(stored.failure().text());
             } else if (!stored->conflicts.empty()) {
@@ -369,7 +359,7 @@ TEST_F(DrawArchiveTest, AKilledWriterLosesNothingItCommitted)
             if (!batch) {
                 ::_exit(1);
             }
-            for (const DrawRecord& draw : drawsFrom(n * kBatch + 1, (n + 1) * kBatch)) {
+            for (const DrawRecord& draw : makeDraws(n * kBatch + 1, (n + 1) * kBatch)) {
                 if (!(*batch)->add(draw)) {
                     ::_exit(1);
                 }
