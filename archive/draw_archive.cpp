@@ -32,8 +32,8 @@ constexpr const char* kSelectColumns = "SELECT period, tag, draw_time, numbers, 
 
 using Statement = SqliteStatement;
 
-// Resets a statement when the scope ends, so that a read stopped early
-// leaves no read transaction behind.
+// Resets a statement kept for reuse when the scope ends, whatever the way
+// out, so that it holds nothing of the file until its next use.
 class ResetOnExit {
 public:
     explicit ResetOnExit(sqlite3_stmt* stmt) : m_stmt(stmt) {}
@@ -100,11 +100,6 @@ std::string causeOf(sqlite3* db, int code)
 std::string damageText(int code)
 {
     return std::string("it is damaged (") + sqlite3_errstr(code & 0xFF) + ")";
-}
-
-std::string twoDigits(int value)
-{
-    return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
 // What a file turned out to be when it was opened.
@@ -322,8 +317,9 @@ namespace {
 std::filesystem::path setAsideName(const std::filesystem::path& file, const Clock& clock)
 {
     const LocalDateTime now = clock.localNow();
-    const std::string stamp = std::to_string(now.year) + twoDigits(now.month) + twoDigits(now.day) + "-"
-        + twoDigits(now.hour) + twoDigits(now.minute) + twoDigits(now.second);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+        now.second);
     const std::string stem = pathText(file.stem()) + "-set-aside-" + stamp;
     const std::string extension = pathText(file.extension());
     std::error_code error;
@@ -520,55 +516,24 @@ Result<StoredDraws> DrawArchive::store(std::span<const DrawRecord> draws)
     return stored;
 }
 
-namespace {
-
-// A read transaction: the queries inside it see one state of the file.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(sqlite3* db) : m_db(db), m_ok(execute(db, "BEGIN") == SQLITE_OK) {}
-    ~ReadSnapshot()
-    {
-        if (m_ok) {
-            execute(m_db, "COMMIT");
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-    explicit operator bool() const { return m_ok; }
-
-private:
-    sqlite3* m_db;
-    bool m_ok;
-};
-
-}  // namespace
-
 Result<ArchiveInfo> DrawArchive::info()
 {
-    ReadSnapshot snapshot(m_db);
-    if (!snapshot) {
+    // One pass over the periods in order: far cheaper than asking SQLite for
+    // the holes.
+    Statement periods(m_db, "SELECT period FROM draws ORDER BY period");
+    if (!periods) {
         return failure("cannot read the archive");
     }
     ArchiveInfo info;
-    Statement totals(m_db, "SELECT count(*), min(period), max(period) FROM draws");
-    if (!totals || sqlite3_step(totals.get()) != SQLITE_ROW) {
-        return failure("cannot read the archive");
-    }
-    info.draws = sqlite3_column_int64(totals.get(), 0);
-    if (info.draws > 0) {
-        info.first = static_cast<std::int32_t>(sqlite3_column_int64(totals.get(), 1));
-        info.last = static_cast<std::int32_t>(sqlite3_column_int64(totals.get(), 2));
-    }
-    Statement gaps(m_db,
-        "SELECT period, next FROM (SELECT period, lead(period) OVER (ORDER BY period) AS next FROM draws)"
-        " WHERE next > period + 1");
-    if (!gaps) {
-        return failure("cannot read the archive");
-    }
     int rc = 0;
-    while ((rc = sqlite3_step(gaps.get())) == SQLITE_ROW) {
-        info.gaps.push_back({static_cast<std::int32_t>(sqlite3_column_int64(gaps.get(), 0)),
-            static_cast<std::int32_t>(sqlite3_column_int64(gaps.get(), 1))});
+    while ((rc = sqlite3_step(periods.get())) == SQLITE_ROW) {
+        const auto period = static_cast<std::int32_t>(sqlite3_column_int64(periods.get(), 0));
+        if (info.last && period > *info.last + 1) {
+            info.gaps.push_back({*info.last, period});
+        }
+        info.first = info.first.value_or(period);
+        info.last = period;
+        ++info.draws;
     }
     if (rc != SQLITE_DONE) {
         return failure("cannot read the archive");
