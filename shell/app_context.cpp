@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "archive/draw_archive.h"
 #include "feed/worker_thread.h"
 #include "notices/draw_notices.h"
 #include "server/server_access.h"
@@ -22,6 +23,17 @@ std::unique_ptr<JobRunner> makeRunner(const AppEnvironment& environment)
     return std::make_unique<WorkerThread>();
 }
 
+std::filesystem::path archiveFileOf(const AppEnvironment& environment)
+{
+    return environment.dataDirectory.empty() ? std::filesystem::path()
+                                             : environment.dataDirectory / kArchiveFileName;
+}
+
+std::unique_ptr<ArchiveKeeper> makeKeeper(const std::filesystem::path& file, const Clock& clock)
+{
+    return file.empty() ? nullptr : std::make_unique<ArchiveKeeper>(file, clock);
+}
+
 }  // namespace
 
 AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environmentValues, AppIdentity identityValues)
@@ -30,7 +42,9 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
     , identity(std::move(identityValues))
     , settings(chooseSettingsFile(environment.workingDirectory, environment.configDirectory), identity.softwareName,
                [&view = frontend.mainView](const std::string& text) { view.showTip(text); })
-    , feed(environment.makeServerAccess(), makeRunner(environment), frontend.uiThread)
+    , archiveFile(archiveFileOf(environment))
+    , feed(environment.makeServerAccess(), makeRunner(environment), frontend.uiThread,
+           makeKeeper(archiveFile, frontend.clock))
     , drawClock(frontend.clock)
     , session(frontend.dialogs)
     , planChoice(session, frontend.mainView, frontend.dialogs, settings, identity.boardPlanName, identity.planName)
@@ -41,6 +55,13 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
                   : nullptr)
     , updaterPath(environment.programFile.parent_path() / utf8Path(updaterFileName()))
 {
+}
+
+void showArchiveNews(MainView& view, const ArchiveNews& news)
+{
+    for (const std::string& message : news.messages) {
+        view.showTip(message);
+    }
 }
 
 // The feed goes first: it ends the exchange under way before anything it

@@ -133,6 +133,7 @@ void Application::pollFinished(PollOutcome outcome)
     for (const DrawRecord& added : change.added) {
         view.addHistoryRow(added.period, added.numbers);
     }
+    context.feed.keepDraws(change.added, [&view](ArchiveNews news) { showArchiveNews(view, news); });
     if (context.notices) {
         context.notices->drawsTaken(draw, change);
     }

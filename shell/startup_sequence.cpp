@@ -63,6 +63,7 @@ void StartupSequence::drawsLoaded(StartDrawsOutcome outcome)
     for (auto record = outcome.history.rbegin(); record != outcome.history.rend(); ++record) {
         view.addHistoryRow(record->period, record->numbers);
     }
+    context.feed.keepStartDraws(outcome.history, [&view](ArchiveNews news) { showArchiveNews(view, news); });
     context.session.start(std::move(outcome.history));
 
     view.setCountdownRunning(true);
