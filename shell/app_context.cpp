@@ -2,10 +2,11 @@
 
 #include <utility>
 
+#include "archive/draw_archive.h"
 #include "feed/worker_thread.h"
 #include "notices/draw_notices.h"
+#include "record/archive_record_source.h"
 #include "record/record_controller.h"
-#include "record/record_source.h"
 #include "server/server_access.h"
 #include "shell/main_view.h"
 #include "shell/platform.h"
@@ -22,6 +23,30 @@ std::unique_ptr<JobRunner> makeRunner(const AppEnvironment& environment)
         return environment.makeJobRunner();
     }
     return std::make_unique<WorkerThread>();
+}
+
+std::filesystem::path archiveFileOf(const AppEnvironment& environment)
+{
+    return environment.dataDirectory.empty() ? std::filesystem::path()
+                                             : environment.dataDirectory / kArchiveFileName;
+}
+
+std::unique_ptr<ArchiveKeeper> makeKeeper(const std::filesystem::path& file, const Clock& clock)
+{
+    return file.empty() ? nullptr : std::make_unique<ArchiveKeeper>(file, clock);
+}
+
+// Where the record reads the kept draws: the environment's source, else the
+// archive in the data folder; none without either.
+RecordController::SourceMaker recordSourceMaker(const AppEnvironment& environment, const std::filesystem::path& file)
+{
+    if (environment.makeRecordSource) {
+        return environment.makeRecordSource;
+    }
+    if (file.empty()) {
+        return {};
+    }
+    return [file]() -> std::unique_ptr<RecordSource> { return std::make_unique<ArchiveRecordSource>(file); };
 }
 
 // The plans followed now, for the record to replay.
@@ -45,7 +70,9 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
     , identity(std::move(identityValues))
     , settings(chooseSettingsFile(environment.workingDirectory, environment.configDirectory), identity.softwareName,
                [&view = frontend.mainView](const std::string& text) { view.showTip(text); })
-    , feed(environment.makeServerAccess(), makeRunner(environment), frontend.uiThread)
+    , archiveFile(archiveFileOf(environment))
+    , feed(environment.makeServerAccess(), makeRunner(environment), frontend.uiThread,
+           makeKeeper(archiveFile, frontend.clock))
     , drawClock(frontend.clock)
     , session(frontend.dialogs)
     , planChoice(session, frontend.mainView, frontend.dialogs, settings, identity.boardPlanName, identity.planName)
@@ -57,11 +84,18 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
     , record(frontend.recordView
                  ? std::make_unique<RecordController>(
                        *frontend.recordView, makeRunner(environment), frontend.uiThread,
-                       [] { return std::unique_ptr<RecordSource>(); },
+                       recordSourceMaker(environment, archiveFile),
                        [this] { return followedPlans(session, planChoice); })
                  : nullptr)
     , updaterPath(environment.programFile.parent_path() / utf8Path(updaterFileName()))
 {
+}
+
+void showArchiveNews(MainView& view, const ArchiveNews& news)
+{
+    for (const std::string& message : news.messages) {
+        view.showTip(message);
+    }
 }
 
 // The feed goes first: it ends the exchange under way before anything it

@@ -134,14 +134,19 @@ void Application::pollFinished(PollOutcome outcome)
     for (const DrawRecord& added : change.added) {
         view.addHistoryRow(added.period, added.numbers);
     }
+    // The record reads the archive: it takes the draws once they are kept.
+    const bool added = !change.added.empty();
+    context.feed.keepDraws(change.added, [&view, &context, added, rebuilt = change.rebuilt](ArchiveNews news) {
+        showArchiveNews(view, news);
+        if (context.record && added) {
+            context.record->drawsKept(rebuilt);
+        }
+    });
     if (context.notices) {
         context.notices->drawsTaken(draw, change);
     }
     if (context.trend) {
         context.trend->takeDraws(change.added, change.rebuilt);
-    }
-    if (context.record && !change.added.empty()) {
-        context.record->drawsKept(change.rebuilt);
     }
     // Between draws the memory freed since the last one (most of it the web
     // engine's, which shares this process) goes back to the system, so the

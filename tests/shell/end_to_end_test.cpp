@@ -22,9 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "drawserver/draw_store.h"
+#include "drawserver/draws/draw_store.h"
 #include "program_paths.h"
 #include "base/utf8.h"
+#include "support/run_process.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -81,7 +82,7 @@ public:
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
-            if (std::find(unset.begin(), unset.end(), name) == unset.end()) {
+            if (std::find(unset.begin(), unset.end(), name) == unset.end() && name != "XDG_DATA_HOME") {
                 environmentTexts.push_back(text);
             }
         }
@@ -250,6 +251,29 @@ public:
     }
 
     bool answers() const { return portAnswers(m_port); }
+
+    // The latest period, as the latest-period address gives it; 0 when
+    // there is no answer.
+    long long latestPeriod() const
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(std::uint16_t(m_port));
+        std::string reply;
+        if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string request = "GET /newphase HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+            [[maybe_unused]] const auto sent = ::write(s, request.data(), request.size());
+            char chunk[4096];
+            for (ssize_t count; (count = ::read(s, chunk, sizeof chunk)) > 0;) {
+                reply.append(chunk, std::size_t(count));
+            }
+        }
+        ::close(s);
+        const auto body = reply.find("\r\n\r\n");
+        return body == std::string::npos ? 0 : std::atoll(reply.c_str() + body + 4);
+    }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
     std::optional<int> stop() { return m_process->stop(SIGTERM, 10s); }
 
@@ -354,6 +378,51 @@ TEST(EndToEnd, TheLiveRecordIsTheRecordOfEveryDrawInOrder)
                                 backtest.string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(lastPlanText(velmora.text()), withoutCarriageReturns(readFileBytes(backtest)));
+}
+
+TEST(EndToEnd, TwoRunsWithAPauseBetweenThemLeaveEveryDrawInTheArchiveInOrder)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {"--interval", "1"});
+    ASSERT_TRUE(server.answers()) << readFileBytes(folder.path() / "server.log");
+    // One run: the start-up and the draws of a poll, then quit. The periods
+    // it listed.
+    const auto run = [&](const std::string& log) {
+        Process velmora({VELMORA_PROGRAM, "--console"}, folder.path(), folder.path() / log,
+                        {"VELMORA_SERVER_URL=" + server.url()});
+        const bool followed = velmora.readUntil(Clock::now() + 60s, [](const std::string& text) {
+            return text.find("—— 冠军单双 ——") != std::string::npos
+                && occurrences(text, "新开奖：") + occurrences(text, "历史开奖（") >= 2;
+        });
+        velmora.write("q\n");
+        EXPECT_TRUE(followed) << velmora.text() << readFileBytes(folder.path() / log);
+        EXPECT_EQ(velmora.wait(10s), 0);
+        return listedPeriods(velmora.text());
+    };
+    const std::vector<long long> first = run("first.log");
+    ASSERT_GE(first.size(), 51u);
+    // The pause: the server goes on drawing.
+    const auto pauseEnds = Clock::now() + 30s;
+    while (server.latestPeriod() < first.back() + 3 && Clock::now() < pauseEnds) {
+        std::this_thread::sleep_for(100ms);
+    }
+    const std::vector<long long> second = run("second.log");
+    ASSERT_GE(second.size(), 51u);
+    ASSERT_GE(second.back(), first.back() + 3);
+    ASSERT_TRUE(server.stop().has_value());
+
+    const std::string archive = (folder.path() / "data" / "velmora" / "archive.sqlite").string();
+    const ProcessResult info = runProcess(VELMORA_ARCHIVE_PROGRAM, {"--archive", archive, "info"});
+    EXPECT_NE(info.out.find("\nfirst    " + std::to_string(first.front()) + "\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\ngaps     none\n"), std::string::npos) << info.out;
+    // Every draw as the server published it, in order, the last start-up's
+    // included (a draw that came just before quitting may be there too).
+    const ProcessResult exported = runProcess(VELMORA_ARCHIVE_PROGRAM, {"--archive", archive, "export"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const auto lastLine = exported.out.rfind('\n', exported.out.size() - 2);
+    const long long last = std::atoll(exported.out.c_str() + exported.out.find(',', lastLine) + 1);
+    EXPECT_GE(last, second[49]);
+    EXPECT_EQ(exported.out, server.historyCsv(first.front(), last));
 }
 
 TEST(EndToEnd, WithoutADisplayTheProgramRunsOnTheTerminal)

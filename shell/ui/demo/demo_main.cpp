@@ -55,6 +55,8 @@ int main(int argc, char** argv)
         // Settings and the updater stay out of the user's folders.
         environment.workingDirectory = std::filesystem::temp_directory_path();
         environment.configDirectory = std::filesystem::temp_directory_path();
+        // The made-up draws stay out of the user's archive.
+        environment.dataDirectory.clear();
         environment.updaterBytes = {};
         environment.chosenPlans = plans;
         const std::string advert = velmora::ui::demoAdvertPage();

@@ -1,12 +1,12 @@
-#include "drawserver/draw_publisher.h"
+#include "drawserver/draws/draw_publisher.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "base/clock.h"
 #include "base/text_value.h"
-#include "drawserver/draw_store.h"
-#include "drawserver/local_time.h"
+#include "drawserver/draws/draw_store.h"
+#include "drawserver/draws/local_time.h"
 #include "drawserver/log_sink.h"
 
 namespace velmora::drawserver {

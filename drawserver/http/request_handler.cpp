@@ -1,4 +1,4 @@
-#include "drawserver/request_handler.h"
+#include "drawserver/http/request_handler.h"
 
 #include <utility>
 #include <vector>
@@ -6,9 +6,9 @@
 #include "base/clock.h"
 #include "base/hex.h"
 #include "base/text_value.h"
-#include "drawserver/draw_snapshot.h"
+#include "drawserver/draws/draw_snapshot.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/ticket_book.h"
+#include "drawserver/http/ticket_book.h"
 #include "protocol/cipher.h"
 #include "protocol/constants.h"
 #include "protocol/reply_document.h"

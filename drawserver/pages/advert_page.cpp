@@ -1,4 +1,4 @@
-#include "drawserver/advert_page.h"
+#include "drawserver/pages/advert_page.h"
 
 #include <algorithm>
 #include <string_view>
@@ -8,7 +8,7 @@
 #include <json/json.h>
 
 #include "base/text_value.h"
-#include "drawserver/draw_snapshot.h"
+#include "drawserver/draws/draw_snapshot.h"
 #include "engine/draw_numbers.h"
 #include "protocol/json_engine.h"
 

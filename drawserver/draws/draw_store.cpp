@@ -1,30 +1,14 @@
-#include "drawserver/draw_store.h"
+#include "drawserver/draws/draw_store.h"
 
 #include <sqlite3.h>
 
+#include "base/sqlite_statement.h"
 #include "base/text_value.h"
 
 namespace velmora::drawserver {
 namespace {
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            m_stmt = nullptr;
-        }
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(m_stmt); }
-
-    explicit operator bool() const { return m_stmt != nullptr; }
-    sqlite3_stmt* get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
+using Statement = SqliteStatement;
 
 std::string columnText(sqlite3_stmt* stmt, int column)
 {

@@ -1,9 +1,9 @@
-#include "drawserver/draw_snapshot.h"
+#include "drawserver/draws/draw_snapshot.h"
 
 #include <algorithm>
 
 #include "base/text_value.h"
-#include "drawserver/advert_page.h"
+#include "drawserver/pages/advert_page.h"
 
 namespace velmora::drawserver {
 

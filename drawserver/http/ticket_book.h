@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "drawserver/secure_random.h"
+#include "drawserver/http/secure_random.h"
 
 namespace velmora::drawserver {
 

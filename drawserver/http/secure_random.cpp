@@ -1,4 +1,4 @@
-#include "drawserver/secure_random.h"
+#include "drawserver/http/secure_random.h"
 
 #include <openssl/rand.h>
 

@@ -1,4 +1,4 @@
-#include "drawserver/local_time.h"
+#include "drawserver/draws/local_time.h"
 
 #include "base/clock.h"
 

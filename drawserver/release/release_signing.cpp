@@ -1,4 +1,4 @@
-#include "drawserver/release_signing.h"
+#include "drawserver/release/release_signing.h"
 
 #include <fstream>
 #include <sstream>
@@ -7,7 +7,7 @@
 #include "base/release_manifest.h"
 #include "base/sha256.h"
 #include "drawserver/server_options.h"
-#include "drawserver/update_file.h"
+#include "drawserver/release/update_file.h"
 
 namespace velmora::drawserver {
 

@@ -1,4 +1,4 @@
-#include "drawserver/draw_schedule.h"
+#include "drawserver/draws/draw_schedule.h"
 
 namespace velmora::drawserver {
 

@@ -1,7 +1,7 @@
-#include "drawserver/plain_request.h"
+#include "drawserver/http/plain_request.h"
 
 #include "base/ascii_case.h"
-#include "drawserver/request_handler.h"
+#include "drawserver/http/request_handler.h"
 
 namespace velmora::drawserver {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "drawserver/draw_schedule.h"
-#include "drawserver/draw_snapshot.h"
-#include "drawserver/secure_random.h"
+#include "drawserver/draws/draw_schedule.h"
+#include "drawserver/draws/draw_snapshot.h"
+#include "drawserver/http/secure_random.h"
 
 namespace velmora {
 class Clock;

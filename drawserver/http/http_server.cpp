@@ -1,4 +1,4 @@
-#include "drawserver/http_server.h"
+#include "drawserver/http/http_server.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "drawserver/draw_snapshot.h"
+#include "drawserver/draws/draw_snapshot.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/plain_request.h"
-#include "drawserver/request_handler.h"
-#include "drawserver/update_file.h"
+#include "drawserver/http/plain_request.h"
+#include "drawserver/http/request_handler.h"
+#include "drawserver/release/update_file.h"
 #include "protocol/constants.h"
 
 namespace velmora::drawserver {
