@@ -22,7 +22,7 @@ struct RecordController::Work {
         if (!source) {
             source = makeSource ? makeSource() : nullptr;
             if (!source) {
-                return Failure{"没有开奖存档", {}};
+                return Failure{"这次运行不保存开奖", {}};
             }
         }
         const Result<std::optional<std::string>> newest = source->newestDrawTime();

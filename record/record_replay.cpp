@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
-#include <thread>
+#include <future>
 #include <unordered_map>
 
 #include "base/text_value.h"
@@ -13,6 +13,7 @@
 #include "engine/draw_record.h"
 #include "engine/message_sink.h"
 #include "engine/plan_catalogue.h"
+#include "feed/worker_thread.h"
 
 namespace velmora {
 
@@ -35,8 +36,8 @@ constexpr std::size_t kPieceDraws = 64;
 // Most kinds repeat a few predictions; 前2名5*5注 has tens of thousands,
 // whose chances are worked out each time rather than kept.
 constexpr std::size_t kKeptChances = 256;
-// Fewer draws than this are not worth a second thread.
-constexpr std::size_t kDrawsForTwoThreads = 2048;
+// Draws go to the boards this many at a time, while the next are read.
+constexpr std::size_t kBatchDraws = 4096;
 constexpr std::size_t kGroups = 2;
 
 // What is kept of one plan's closed lines, oldest first.
@@ -187,6 +188,10 @@ RecordReplay::RecordReplay(const RecordPlans& plans) : m_plans(plans)
             m_order.emplace_back(g, *index);
         }
     }
+    for (const auto& group : m_groups) {
+        m_workers.push_back(group->empty() ? nullptr : std::make_unique<WorkerThread>());
+    }
+    m_taken.reserve(kBatchDraws);
 }
 
 RecordReplay::~RecordReplay() = default;
@@ -210,6 +215,24 @@ void RecordReplay::take(const DrawRecord& draw)
     }
     m_lastPeriodText = draw.period;
     m_lastTime = draw.drawTime;
+    if (m_taken.size() >= kBatchDraws) {
+        applyTaken();
+    }
+}
+
+void RecordReplay::applyTaken()
+{
+    if (m_taken.empty()) {
+        return;
+    }
+    auto batch = std::make_shared<const std::vector<RecordDraw>>(std::move(m_taken));
+    m_taken = {};
+    m_taken.reserve(kBatchDraws);
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        if (m_workers[g]) {
+            m_workers[g]->submit([group = m_groups[g].get(), batch] { group->apply(*batch); });
+        }
+    }
 }
 
 LongTermRecord RecordReplay::record(RecordSpan span)
@@ -223,28 +246,32 @@ LongTermRecord RecordReplay::record(RecordSpan span)
     record.firstTime = m_firstTime;
     record.lastTime = m_lastTime;
 
-    // Each group applies the draws and works out its plans' records; the
-    // second on a thread of its own when there is much to do.
+    // Each group's thread applies the last draws and works out its plans'
+    // records.
+    applyTaken();
+    std::vector<std::promise<std::vector<PlanRecord>>> promised(m_groups.size());
+    std::vector<std::future<std::vector<PlanRecord>>> promises;
     std::vector<std::vector<PlanRecord>> records(m_groups.size());
-    const auto work = [this, &records](std::size_t g) {
-        Group& group = *m_groups[g];
-        group.apply(m_taken);
-        for (const auto& [inGroup, index] : m_order) {
-            if (inGroup == g) {
-                records[g].push_back(group.planRecord(index));
-            }
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        promises.push_back(promised[g].get_future());
+        if (!m_workers[g]) {
+            continue;
         }
-    };
-    if (m_taken.size() >= kDrawsForTwoThreads && !m_groups[1]->empty()) {
-        std::thread second(work, 1);
-        work(0);
-        second.join();
-    } else {
-        for (std::size_t g = 0; g < m_groups.size(); ++g) {
-            work(g);
+        m_workers[g]->submit([this, g, &promised] {
+            std::vector<PlanRecord> own;
+            for (const auto& [inGroup, index] : m_order) {
+                if (inGroup == g) {
+                    own.push_back(m_groups[g]->planRecord(index));
+                }
+            }
+            promised[g].set_value(std::move(own));
+        });
+    }
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        if (m_workers[g]) {
+            records[g] = promises[g].get();
         }
     }
-    m_taken.clear();
 
     std::vector<std::size_t> next(m_groups.size(), 0);
     for (const auto& [g, index] : m_order) {

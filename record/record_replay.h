@@ -11,6 +11,7 @@
 
 namespace velmora {
 
+class WorkerThread;
 struct DrawRecord;
 
 // A plan as the program follows it: the catalogue's kind, registered under
@@ -45,8 +46,8 @@ struct RecordDraw {
 // plans (the catalogue's random source included). Of each closed line it
 // keeps only what the record needs (its window chance, its state and its
 // day), so that a year of draws takes a few megabytes and a new draw costs
-// little. Many draws at once are replayed on two threads, each with a board
-// of half the plans.
+// little. Two threads replay half the plans each, on a board of their own,
+// taking the draws a few thousand at a time while the next are read.
 class RecordReplay {
 public:
     explicit RecordReplay(const RecordPlans& plans);
@@ -69,8 +70,14 @@ public:
 private:
     class Group;
 
+    // Hands the draws taken to the groups' threads.
+    void applyTaken();
+
     RecordPlans m_plans;
     std::vector<std::unique_ptr<Group>> m_groups;
+    // The thread of each group that has plans; they go first, so that no
+    // group goes while its thread works on it.
+    std::vector<std::unique_ptr<WorkerThread>> m_workers;
     // Every plan registered, in the order given: its group and its place there.
     std::vector<std::pair<std::size_t, int>> m_order;
     std::vector<RecordDraw> m_taken;  // not applied yet

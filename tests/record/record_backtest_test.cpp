@@ -10,8 +10,9 @@
 #include <json/json.h>
 
 #include "engine/draw_csv.h"
+#include "record/archive_record_source.h"
 #include "record/record_controller.h"
-#include "record_fixtures.h"
+#include "support/record_fixtures.h"
 #include "support/queued_ui_thread.h"
 #include "support/recording_record_view.h"
 #include "support/run_process.h"
@@ -78,19 +79,24 @@ void expectBacktestDocuments(const LongTermRecord& record, const std::map<std::s
     }
 }
 
-// The record the program shows, span by span, against the backtest over the
-// same draws written out as a history file: a hole across midnight, a hole
-// inside a day, a draw without a seed base and one whose numbers do not
-// split included.
-TEST(RecordAgainstBacktest, EverySpansRecordIsTheBacktestOfItsDraws)
+// The record the program shows, span by span, over an archive filled with
+// velmora-archive import, against velmora-backtest over what velmora-archive
+// export gives of the same span: a hole across midnight, a hole inside a
+// day, a draw without a seed base and one whose numbers do not split
+// included.
+TEST(RecordAgainstBacktest, EverySpansRecordIsTheBacktestOfTheExportedArchive)
 {
     TempDir folder;
-    auto kept = std::make_shared<KeptDraws>();
-    kept->add(drawsWithGaps());
+    const std::filesystem::path archive = folder.path() / "archive.sqlite";
+    writeHistory(folder.path() / "draws.csv", drawsWithGaps());
+    const ProcessResult imported =
+        runProcess(VELMORA_ARCHIVE_PATH, {"--archive", archive.string(), "import", (folder.path() / "draws.csv").string()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+
     RecordingRecordView view;
     QueuedUiThread ui;
     RecordController controller(
-        view, std::make_unique<InlineJobRunner>(), ui, [kept] { return std::make_unique<MemoryRecordSource>(kept); },
+        view, std::make_unique<InlineJobRunner>(), ui, [archive] { return std::make_unique<ArchiveRecordSource>(archive); },
         [] { return ninePlans(3); });
     view.events->onRecordOpened();
     for (RecordSpan span : {RecordSpan::all, RecordSpan::lastWeek}) {
@@ -99,11 +105,14 @@ TEST(RecordAgainstBacktest, EverySpansRecordIsTheBacktestOfItsDraws)
         ui.runPending();
         ASSERT_TRUE(view.record);
         ASSERT_EQ(view.record->span, span);
-        const std::vector<DrawRecord> draws = drawsFrom(kept->all(), view.record->firstTime);
-        ASSERT_EQ(draws.front().period, view.record->firstPeriod);
-        const std::filesystem::path history = folder.path() / ("span-" + recordSpanText(span) + ".csv");
-        writeHistory(history, draws);
-        expectBacktestDocuments(*view.record, backtestDocuments(history), draws.size());
+        const std::filesystem::path exported = folder.path() / ("span-" + recordSpanText(span) + ".csv");
+        const ProcessResult export_ = runProcess(VELMORA_ARCHIVE_PATH, {"--archive", archive.string(), "export",
+                                                                        "--from", view.record->firstPeriod,
+                                                                        exported.string()});
+        ASSERT_EQ(export_.exitCode, 0) << export_.err;
+        const std::size_t draws = static_cast<std::size_t>(view.record->draws);
+        EXPECT_EQ(draws, drawsFrom(drawsWithGaps(), view.record->firstTime).size());
+        expectBacktestDocuments(*view.record, backtestDocuments(exported), draws);
     }
 }
 

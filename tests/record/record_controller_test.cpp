@@ -9,7 +9,7 @@
 
 #include "feed/worker_thread.h"
 #include "record/record_controller.h"
-#include "record_fixtures.h"
+#include "support/record_fixtures.h"
 #include "support/queued_ui_thread.h"
 #include "support/recording_record_view.h"
 

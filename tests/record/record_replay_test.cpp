@@ -6,7 +6,7 @@
 
 #include "record/long_term_record.h"
 #include "record/record_replay.h"
-#include "record_fixtures.h"
+#include "support/record_fixtures.h"
 
 namespace velmora::testing {
 namespace {
