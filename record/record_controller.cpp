@@ -111,8 +111,9 @@ void RecordController::onRecordSpanChosen(RecordSpan span)
 
 void RecordController::drawsKept(bool afresh)
 {
+    const bool wasHeld = std::exchange(m_held, false);
     if (m_open) {
-        replay(afresh, false);
+        replay(afresh || wasHeld, wasHeld && !m_record);
     }
 }
 
@@ -125,6 +126,12 @@ void RecordController::plansChanged()
 
 void RecordController::replay(bool afresh, bool announce)
 {
+    if (m_held) {
+        if (announce) {
+            m_view.setStatusText("正在等待开奖存档……");
+        }
+        return;
+    }
     const int serial = ++m_lastSerial;
     if (announce) {
         m_view.setStatusText("正在重放" + recordSpanText(m_span) + "的开奖……");

@@ -46,6 +46,10 @@ public:
     // afresh (the draws kept may lie anywhere, as when a hole was filled) it
     // replays its whole span again.
     void drawsKept(bool afresh);
+    // Reads nothing until the next drawsKept: the program's own archive is
+    // made and filled by its first keeping, which a reader must not meet
+    // half done.
+    void holdUntilDrawsKept() { m_held = true; }
     // The plans followed or their periods changed.
     void plansChanged();
 
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<JobRunner> m_worker;
     RecordSpan m_span = kDefaultRecordSpan;
     bool m_open = false;
+    bool m_held = false;
     int m_lastSerial = 0;  // the replay whose record counts
     std::optional<LongTermRecord> m_record;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -89,6 +89,11 @@ AppContext::AppContext(const Frontend& frontendSeams, AppEnvironment environment
                  : nullptr)
     , updaterPath(environment.programFile.parent_path() / utf8Path(updaterFileName()))
 {
+    // The feed's worker makes the archive and keeps the start-up's draws
+    // first; the record reads it after that.
+    if (record && !archiveFile.empty() && !environment.makeRecordSource) {
+        record->holdUntilDrawsKept();
+    }
 }
 
 void showArchiveNews(MainView& view, const ArchiveNews& news)

@@ -216,6 +216,27 @@ TEST_F(RecordControllerTest, OnlyTheRecordOfTheLatestChoiceIsShownAndNoneAfterCl
     EXPECT_EQ(sourcesMade, 2);
 }
 
+TEST_F(RecordControllerTest, HeldUntilTheFirstDrawsAreKeptItReadsNothing)
+{
+    auto queued = std::make_unique<QueuedJobRunner>();
+    QueuedJobRunner& worker = *queued;
+    make(std::move(queued));
+    controller->holdUntilDrawsKept();
+    view.events->onRecordOpened();
+    view.events->onRecordSpanChosen(RecordSpan::all);
+    controller->plansChanged();
+    EXPECT_TRUE(worker.jobs.empty());
+    EXPECT_EQ(view.statusTexts.front(), "正在等待开奖存档……");
+    EXPECT_EQ(sourcesMade, 0);
+
+    controller->drawsKept(false);
+    worker.runAll();
+    ui.runPending();
+    EXPECT_EQ(view.statusTexts.back(), "正在重放全部的开奖……");
+    ASSERT_EQ(view.shows, 1);
+    expectBacktestRecord(*view.record, kept->all(), plans);
+}
+
 TEST_F(RecordControllerTest, AnArchiveThatCannotBeReadIsSaid)
 {
     failing = true;

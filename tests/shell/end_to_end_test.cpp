@@ -480,6 +480,53 @@ TEST(EndToEnd, TheKeyTPrintsTheChampionsMissTableOverTheNewest200Draws)
     server.stop();
 }
 
+// The console's l: every plan's record over the program's archive, as
+// velmora-backtest --report prints it over the draws velmora-archive exports.
+TEST(EndToEnd, TheKeyLPrintsEveryPlansRecordAsTheBacktestReportsItOverTheArchive)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers());
+    Process velmora({VELMORA_PROGRAM, "--console", "--plan", "冠军单双", "--plan", "前2名5*5注"}, folder.path(),
+                    folder.path() / "velmora.log", {"VELMORA_SERVER_URL=" + server.url()});
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+        return text.find("l 长期战绩") != std::string::npos;
+    })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+
+    const std::string end = "计划只是随机选择，过去的中奖不能预测以后的开奖。";
+    velmora.write("l\n");
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 20s, [&](const std::string& text) {
+        const auto second = text.find("【前2名5*5注】");
+        return second != std::string::npos && text.find(end, second) != std::string::npos;
+    })) << velmora.text();
+    velmora.write("q\n");
+    EXPECT_EQ(velmora.wait(10s), 0);
+    server.stop();
+
+    // The draws the record was taken over, as its first line names them.
+    const std::string& text = velmora.text();
+    const auto head = text.find("长期战绩 全部：共");
+    ASSERT_NE(head, std::string::npos) << text;
+    const auto from = text.find("期，", head) + std::string("期，").size();
+    const auto to = text.find(" 至 ", from);
+    const std::string firstPeriod = text.substr(from, to - from);
+    const std::string lastPeriod = text.substr(to + 5, text.find("（", to) - to - 5);
+    const std::string archive = (folder.path() / "data" / "velmora" / "archive.sqlite").string();
+    const std::string exported = (folder.path() / "kept.csv").string();
+    const ProcessResult exporting = runProcess(
+        VELMORA_ARCHIVE_PROGRAM, {"--archive", archive, "export", "--from", firstPeriod, "--to", lastPeriod, exported});
+    ASSERT_EQ(exporting.exitCode, 0) << exporting.err;
+
+    for (const std::string plan : {"冠军单双", "前2名5*5注"}) {
+        const ProcessResult report =
+            runProcess(VELMORA_BACKTEST_PROGRAM, {"--plan", plan, "--report", "--window", "0", exported});
+        ASSERT_EQ(report.exitCode, 0) << report.err;
+        std::string figures = report.out.substr(report.out.rfind("\r\n\r\n") + 4);
+        std::erase(figures, '\r');
+        EXPECT_NE(text.find("【" + plan + "】\n" + figures), std::string::npos) << plan << "\n" << figures << text;
+    }
+}
+
 TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
 {
     TempDir folder;
