@@ -194,7 +194,7 @@ TEST_F(RecordWindowTest, EveryPlansFiguresThenThePlotsAndDaysOfThePlanChosen)
     const QImage rate = window->rateChart().grab().toImage();
     const QImage days = window->dayChart().grab().toImage();
     EXPECT_TRUE(hasColour(rate, palette::kAccentColor));
-    EXPECT_TRUE(hasColour(rate, 0xdfe6f1));
+    EXPECT_TRUE(hasColour(rate, palette::kChanceBandColor));
     EXPECT_TRUE(hasColour(days, palette::kAccentColor));
     const QString picture = QStringLiteral(VELMORA_BINARY_DIR "/tests/ui/record-window.png");
     EXPECT_TRUE(window->grab().save(picture)) << picture.toStdString();

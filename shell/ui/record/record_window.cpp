@@ -32,10 +32,6 @@ namespace velmora::ui {
 namespace {
 
 constexpr int kRowHeight = 22;
-// The chance band's fill and the bars of lines closed: the border's blue
-// grey, so that the observed rate and the hits stand out over them.
-constexpr QRgb kBandFill = 0xdfe6f1;
-constexpr QRgb kLinesBar = 0xa9bad3;
 // The first lines swing between 0 and 100 %; the rate axis fits the rates
 // after these, so that the band stays readable.
 constexpr int kLinesBeforeFitting = 20;
@@ -294,7 +290,7 @@ void styleAxis(QAbstractAxis& axis, const QString& title)
     axis.setTitleBrush(QColor(palette::kMutedInkColor));
     axis.setLabelsFont(uiFont(FontFace::YaHei, 11));
     axis.setLabelsColor(QColor(palette::kMutedInkColor));
-    axis.setGridLineColor(QColor(0xe4e9f1));
+    axis.setGridLineColor(QColor(palette::kGridLineColor));
     axis.setLinePenColor(QColor(palette::kBorderColor));
 }
 
@@ -416,7 +412,7 @@ void RecordWindow::buildRateChart()
     m_bandHigh = new QLineSeries(chart);
     m_band = new QAreaSeries(m_bandHigh, m_bandLow);
     m_band->setName(QStringLiteral("随机95%范围"));
-    m_band->setBrush(QColor(kBandFill));
+    m_band->setBrush(QColor(palette::kChanceBandColor));
     m_band->setPen(QPen(QColor(palette::kBorderColor), 1));
     m_chance = new QLineSeries;
     m_chance->setName(QStringLiteral("随机中奖率"));
@@ -447,8 +443,8 @@ void RecordWindow::buildDayChart()
 {
     QChart* chart = makeChart(QStringLiteral("每日结束与中奖"));
     m_dayLines = new QBarSet(QStringLiteral("结束期数"));
-    m_dayLines->setColor(QColor(kLinesBar));
-    m_dayLines->setBorderColor(QColor(kLinesBar));
+    m_dayLines->setColor(QColor(palette::kClosedLinesColor));
+    m_dayLines->setBorderColor(QColor(palette::kClosedLinesColor));
     m_dayHits = new QBarSet(QStringLiteral("中奖期数"));
     m_dayHits->setColor(QColor(palette::kAccentColor));
     m_dayHits->setBorderColor(QColor(palette::kAccentColor));
@@ -602,10 +598,7 @@ void RecordWindow::closeEvent(QCloseEvent* event)
 void RecordWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QLinearGradient wash(0, 0, 0, height());
-    wash.setColorAt(0, QColor(0xedf1f6));
-    wash.setColorAt(1, QColor(0xe1e6ee));
-    p.fillRect(rect(), wash);
+    artwork::paintWindowWash(p, rect());
 }
 
 }  // namespace velmora::ui
