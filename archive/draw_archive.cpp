@@ -285,7 +285,15 @@ Result<Attempt> attemptOpen(const std::filesystem::path& file, ArchiveAccess acc
         }
         return execute(db, "COMMIT");
     };
-    if (const int code = setUp(); code != SQLITE_OK) {
+    // Two copies making or converting the file at once: SQLite answers busy
+    // at once where waiting could deadlock, so the loser tries again.
+    int code = setUp();
+    for (int waited = 0; isBusy(code) && waited < DrawArchive::kBusyWaitMilliseconds; waited += 10) {
+        execute(db, "ROLLBACK");
+        sqlite3_sleep(10);
+        code = setUp();
+    }
+    if (code != SQLITE_OK) {
         if (isDamage(code)) {
             return Attempt{nullptr, Checked{FileState::damaged, damageText(code)}};
         }
