@@ -174,33 +174,52 @@ int medianLongestRun(std::span<const double> missChances)
     return at;
 }
 
+double lineWindowChance(const Plan& plan, const std::string& prediction)
+{
+    const double p = plan.predictor ? plan.predictor->hitChance(prediction) : 0.0;
+    return windowChance(p, plan.periods);
+}
+
 ChanceFigures chanceFigures(const Plan& plan)
 {
-    ChanceFigures figures;
-    figures.periods = plan.periods;
-    figures.lineChances.reserve(plan.lines.size());
-
     // A plan's predictions repeat (冠军单双 has two), so each text is worked
     // out once.
     std::unordered_map<std::string, double> windowChances;
-    std::vector<double> missChances;
-    double chanceSum = 0.0;
-    int run = 0;
+    std::vector<double> chances;
+    std::vector<LineState> states;
+    chances.reserve(plan.lines.size());
+    states.reserve(plan.lines.size());
     for (const PlanLine& line : plan.lines) {
         auto known = windowChances.find(line.prediction);
         if (known == windowChances.end()) {
-            const double p = plan.predictor ? plan.predictor->hitChance(line.prediction) : 0.0;
-            known = windowChances.emplace(line.prediction, windowChance(p, plan.periods)).first;
+            known = windowChances.emplace(line.prediction, lineWindowChance(plan, line.prediction)).first;
         }
-        const double chance = known->second;
-        figures.lineChances.push_back(chance);
-        if (line.state == LineState::waiting) {
+        chances.push_back(known->second);
+        states.push_back(line.state);
+    }
+    ChanceFigures figures = chanceFigures(plan.periods, chances, states);
+    figures.lineChances = std::move(chances);
+    return figures;
+}
+
+ChanceFigures chanceFigures(int periods, std::span<const double> lineChances, std::span<const LineState> lineStates)
+{
+    ChanceFigures figures;
+    figures.periods = periods;
+    std::vector<double> missChances;
+    double chanceSum = 0.0;
+    int run = 0;
+    const std::size_t count = std::min(lineChances.size(), lineStates.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const double chance = lineChances[i];
+        const LineState state = lineStates[i];
+        if (state == LineState::waiting) {
             continue;
         }
         ++figures.closed;
         chanceSum += chance;
         missChances.push_back(1.0 - chance);
-        if (line.state == LineState::hit) {
+        if (state == LineState::hit) {
             ++figures.hits;
             run = 0;
         } else {

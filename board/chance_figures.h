@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 namespace velmora {
 
 struct Plan;
+enum class LineState : std::int32_t;
 
 // Where the chance rate lies against the 95 % interval of the observed rate.
 enum class ChanceVerdict {
@@ -44,6 +46,15 @@ ChanceFigures chanceFigures(const Plan& plan);
 // Sets the rates, their interval and the verdict from the counts of closed
 // lines and the sum of their window chances.
 void settleChanceFigures(ChanceFigures& figures, double chanceSum);
+
+// The same from each line's window chance and state, oldest first, for
+// lines kept elsewhere than in a plan (only closed lines count, so the open
+// line may be left out). The figures hold no line chances.
+ChanceFigures chanceFigures(int periods, std::span<const double> lineChances,
+                            std::span<const LineState> lineStates);
+
+// The window chance of a line of the plan that predicts this.
+double lineWindowChance(const Plan& plan, const std::string& prediction);
 
 // The figures as aligned lines, then the plain sentence that plans are random
 // choices. Lines are joined by "\r\n", as in the plan box; the last has none.

@@ -1,7 +1,6 @@
 #include "board/plan_manager.h"
 
 #include <algorithm>
-#include <ranges>
 #include <string_view>
 
 #include "board/chance_figures.h"
@@ -15,11 +14,19 @@ namespace velmora {
 namespace {
 
 // The newest draws of a history kept newest first, at most `window` of them,
-// oldest first.
-auto newestDraws(const std::vector<DrawRecord>& newestFirst, std::size_t window)
+// oldest first. (A plain pair of iterators: clang 14's view of the standard
+// library's ranges cannot take a reversed one.)
+struct OldestFirst {
+    std::vector<DrawRecord>::const_reverse_iterator first;
+    std::vector<DrawRecord>::const_reverse_iterator last;
+    auto begin() const { return first; }
+    auto end() const { return last; }
+};
+
+OldestFirst newestDraws(const std::vector<DrawRecord>& newestFirst, std::size_t window)
 {
     const auto count = static_cast<std::ptrdiff_t>(std::min(window, newestFirst.size()));
-    return newestFirst | std::views::take(count) | std::views::reverse;
+    return {newestFirst.rend() - count, newestFirst.rend()};
 }
 
 std::size_t lineEnds(std::string_view text)

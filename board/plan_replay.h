@@ -1,6 +1,7 @@
 #pragma once
 
-#include <ranges>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "board/plan_board.h"
@@ -23,8 +24,8 @@ concept ReplayableDraw = requires(PlanBoard& board, const Draw& draw) {
 // Applies the draws in the order given, which must be oldest first. A plan
 // leaves alone a draw its open line has passed, so replaying draws the plans
 // have seen only catches up plans added since.
-template <std::ranges::input_range Draws>
-    requires ReplayableDraw<std::ranges::range_value_t<Draws>>
+template <typename Draws>
+    requires ReplayableDraw<std::remove_cvref_t<decltype(*std::begin(std::declval<Draws&>()))>>
 void replayDraws(PlanBoard& board, Draws&& draws)
 {
     for (const auto& draw : draws) {
@@ -37,8 +38,8 @@ void replayDraws(PlanBoard& board, Draws&& draws)
 void restartPlans(PlanBoard& board, int periods);
 
 // Every plan as if it had followed only these draws (oldest first).
-template <std::ranges::input_range Draws>
-    requires ReplayableDraw<std::ranges::range_value_t<Draws>>
+template <typename Draws>
+    requires ReplayableDraw<std::remove_cvref_t<decltype(*std::begin(std::declval<Draws&>()))>>
 void rebuildPlans(PlanBoard& board, int periods, Draws&& draws)
 {
     restartPlans(board, periods);

@@ -9,14 +9,16 @@
 include(GNUInstallDirs)
 include(VelmoraManualPages)
 
-set(VELMORA_INSTALLED_PROGRAMS velmora velmora-server velmora-backtest velmora-trend velmora-sample-history)
+set(VELMORA_INSTALLED_PROGRAMS velmora velmora-server velmora-backtest velmora-trend velmora-sample-history
+  velmora-archive)
 # The NAME line of each program's manual page.
 set(VELMORA_PROGRAM_SUMMARIES
   "velmora=follow the PK10 racing lottery: draws, trend charts and plans"
   "velmora-server=stand-in application server that serves PK10 draws to Velmora"
   "velmora-backtest=replay a PK10 draw history through Velmora's plans"
   "velmora-trend=count appearances and misses in a PK10 draw history"
-  "velmora-sample-history=write a made-up PK10 draw history as CSV")
+  "velmora-sample-history=write a made-up PK10 draw history as CSV"
+  "velmora-archive=read and add to the archive of every PK10 draw Velmora has seen")
 
 # The reverse-domain name of the desktop entry and the AppStream metadata.
 set(VELMORA_APP_ID example.velmora.Velmora)
@@ -111,7 +113,8 @@ chart and miss counts of every position, and keeps plans: streams of simple
 predictions verified against the following draws. It places no bets.
 
 The package also holds velmora-server, a stand-in application server, and
-the tools velmora-backtest, velmora-trend and velmora-sample-history.]=])
+the tools velmora-backtest, velmora-trend, velmora-sample-history and
+velmora-archive.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

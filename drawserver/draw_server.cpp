@@ -5,15 +5,15 @@
 #include <fstream>
 
 #include "base/clock.h"
-#include "drawserver/draw_import.h"
-#include "drawserver/draw_publisher.h"
-#include "drawserver/draw_store.h"
-#include "drawserver/http_server.h"
+#include "drawserver/draws/draw_import.h"
+#include "drawserver/draws/draw_publisher.h"
+#include "drawserver/draws/draw_store.h"
+#include "drawserver/http/http_server.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/release_signing.h"
-#include "drawserver/request_handler.h"
-#include "drawserver/ticket_book.h"
-#include "drawserver/update_file.h"
+#include "drawserver/release/release_signing.h"
+#include "drawserver/http/request_handler.h"
+#include "drawserver/http/ticket_book.h"
+#include "drawserver/release/update_file.h"
 
 namespace velmora::drawserver {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/clock.h"
-#include "drawserver/local_time.h"
+#include "drawserver/draws/local_time.h"
 
 namespace velmora::drawserver {
 

@@ -5,7 +5,7 @@
 #include "base/clock.h"
 #include "drawserver/draw_server.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/release_signing.h"
+#include "drawserver/release/release_signing.h"
 
 using namespace velmora::drawserver;
 

@@ -518,6 +518,12 @@ DrawCsvContent readDrawCsv(std::istream& in)
     return content;
 }
 
+std::optional<std::int32_t> periodValue(std::string_view text)
+{
+    std::int32_t value = 0;
+    return parsePeriod(text, value) ? std::optional<std::int32_t>(value) : std::nullopt;
+}
+
 std::string drawCsvRecord(const DrawRecord& draw)
 {
     return csvField(draw.tag) + ',' + csvField(draw.period) + ',' + csvField(draw.drawTime) + ','

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,10 @@ private:
 // Feeds the stream to the reader a megabyte at a time until the reader is
 // finished; false when reading fails.
 bool readDrawCsv(std::istream& in, DrawCsvReader& reader);
+
+// The value of a period text: decimal digits alone (leading zeros allowed)
+// worth 1 to 2147483647, the periods the protocol carries; none otherwise.
+std::optional<std::int32_t> periodValue(std::string_view text);
 
 // One CSV record (without the line end) for a draw, quoting where needed.
 std::string drawCsvRecord(const DrawRecord& draw);

@@ -14,6 +14,24 @@ bool isPosition(std::int64_t value)
     return value >= 1 && value <= kCarCount;
 }
 
+// Hands the first pickCount numbers of a prediction to visit, which returns
+// false to stop; false, without a call, unless there are that many and each
+// of them is 1..10. The text is read twice rather than copied: a replay
+// verifies every open line at every draw.
+template <typename Visit>
+bool visitPickedNumbers(const std::string& prediction, int pickCount, Visit&& visit)
+{
+    if (pickCount < 0) {
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(pickCount);
+    const bool ours = visitFirstPieces(prediction, " ", count,
+                                       [](std::string_view piece) { return isPosition(integerValue(piece)); });
+    return ours && visitFirstPieces(prediction, " ", count, [&visit](std::string_view piece) {
+               return visit(static_cast<int>(integerValue(piece)));
+           });
+}
+
 }  // namespace
 
 NumberPickPredictor::NumberPickPredictor(RandomSource& random, MessageSink& sink, int pickCount)
@@ -45,23 +63,6 @@ void NumberPickPredictor::configureNamed(const std::string& displayName, const s
 int NumberPickPredictor::periodsOrDefault(int periods)
 {
     return periods == 0 ? 3 : periods;
-}
-
-std::optional<std::vector<int>> NumberPickPredictor::pickedNumbers(const std::string& prediction) const
-{
-    const auto parts = splitText(prediction, " ");
-    if (m_pickCount < 0 || parts.size() < static_cast<std::size_t>(m_pickCount)) {
-        return std::nullopt;
-    }
-    std::vector<int> numbers;
-    for (int i = 0; i < m_pickCount; ++i) {
-        const std::int64_t number = integerValue(parts[static_cast<std::size_t>(i)]);
-        if (!isPosition(number)) {
-            return std::nullopt;
-        }
-        numbers.push_back(static_cast<int>(number));
-    }
-    return numbers;
 }
 
 ChampionBankerPredictor::ChampionBankerPredictor(RandomSource& random, MessageSink& sink)
@@ -127,19 +128,15 @@ void CarPositionPredictor::configure(int carNumber, int pickCount, const std::st
 int CarPositionPredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
     // A text without pickCount positions 1..10 up front is not one of ours: a miss.
-    const auto positions = pickedNumbers(prediction);
-    if (!positions) {
-        return 0;
-    }
-    for (int p : *positions) {
-        if (static_cast<std::size_t>(p) > numbers.size()) {
-            continue;
+    bool hit = false;
+    visitPickedNumbers(prediction, pickCount(), [&](int p) {
+        if (static_cast<std::size_t>(p) <= numbers.size()
+            && integerValue(numbers[static_cast<std::size_t>(p - 1)]) == m_carNumber) {
+            hit = true;
         }
-        if (integerValue(numbers[static_cast<std::size_t>(p - 1)]) == m_carNumber) {
-            return 1;
-        }
-    }
-    return 0;
+        return !hit;
+    });
+    return hit ? 1 : 0;
 }
 
 double CarPositionPredictor::hitChance(const std::string& prediction) const

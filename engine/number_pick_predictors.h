@@ -28,9 +28,6 @@ protected:
     void configureNamed(const std::string& displayName, const std::string& generatedName, int periods);
     static int periodsOrDefault(int periods);
 
-    // The first pickCount numbers of a prediction; none unless each of them
-    // is 1..10.
-    std::optional<std::vector<int>> pickedNumbers(const std::string& prediction) const;
 
 private:
     int m_pickCount = 0;

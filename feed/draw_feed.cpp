@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/text_value.h"
+#include "engine/draw_csv.h"
 #include "server/server_access.h"
 #include "feed/threads.h"
 
@@ -65,8 +66,10 @@ std::optional<std::vector<DrawRecord>> skippedDraws(const std::vector<DrawRecord
 
 }  // namespace
 
-DrawFeed::DrawFeed(std::unique_ptr<ServerAccess> server, std::unique_ptr<JobRunner> worker, UiThread& ui)
+DrawFeed::DrawFeed(std::unique_ptr<ServerAccess> server, std::unique_ptr<JobRunner> worker, UiThread& ui,
+                   std::unique_ptr<ArchiveKeeper> archive)
     : m_server(std::move(server))
+    , m_archive(std::move(archive))
     , m_worker(std::move(worker))
     , m_ui(ui)
     , m_alive(std::make_shared<bool>(true))
@@ -134,6 +137,27 @@ void DrawFeed::fetchRecentDraws(int count, std::function<void(Result<std::vector
 {
     run<Result<std::vector<DrawRecord>>>([count](ServerAccess& server) { return recentDraws(server, count); },
                                          std::move(done));
+}
+
+void DrawFeed::keepStartDraws(std::vector<DrawRecord> newestFirst, std::function<void(ArchiveNews)> done)
+{
+    if (!m_archive) {
+        return;
+    }
+    run<ArchiveNews>(
+        [archive = m_archive, draws = std::move(newestFirst)](ServerAccess& server) {
+            return velmora::keepStartDraws(server, *archive, draws);
+        },
+        std::move(done));
+}
+
+void DrawFeed::keepDraws(std::vector<DrawRecord> draws, std::function<void(ArchiveNews)> done)
+{
+    if (!m_archive || draws.empty()) {
+        return;
+    }
+    run<ArchiveNews>([archive = m_archive, draws = std::move(draws)](ServerAccess&) { return archive->keep(draws); },
+                     std::move(done));
 }
 
 Result<AppInfo> connectToServer(ServerAccess& server, const std::vector<std::string>& urls,
@@ -215,6 +239,48 @@ PollOutcome pollServer(ServerAccess& server, const PollRequest& request)
     }
     outcome.replacement = std::move(*rows);
     return outcome;
+}
+
+ArchiveNews keepStartDraws(ServerAccess& server, ArchiveKeeper& archive, const std::vector<DrawRecord>& newestFirst)
+{
+    ArchiveNews news;
+    const auto keep = [&](std::span<const DrawRecord> draws) {
+        ArchiveNews kept = archive.keep(draws);
+        news.added += kept.added;
+        news.messages.insert(news.messages.end(), kept.messages.begin(), kept.messages.end());
+    };
+    const std::optional<std::int32_t> newestKept = archive.newestPeriod(news);
+    keep(newestFirst);
+
+    std::optional<std::int32_t> oldest;
+    std::optional<std::int32_t> newest;
+    for (const DrawRecord& draw : newestFirst) {
+        if (const auto period = periodValue(draw.period)) {
+            oldest = std::min(oldest.value_or(*period), *period);
+            newest = std::max(newest.value_or(*period), *period);
+        }
+    }
+    if (!newestKept || !oldest || *oldest <= std::int64_t(*newestKept) + 1) {
+        return news;
+    }
+    // A few rows more, in case a draw came out meanwhile. The server has at
+    // most its newest kMostRecentDraws: whatever lies beyond them stays a gap.
+    const std::int64_t wanted = std::int64_t(*newest) - *newestKept + 3;
+    const auto rows = recentDraws(server, int(std::min<std::int64_t>(wanted, kMostRecentDraws)));
+    if (!rows) {
+        return news;
+    }
+    std::vector<DrawRecord> hole;
+    for (const DrawRecord& row : *rows) {
+        const auto period = periodValue(row.period);
+        if (period && *period > *newestKept && *period < *oldest) {
+            hole.push_back(row);
+        }
+    }
+    if (!hole.empty()) {
+        keep(hole);
+    }
+    return news;
 }
 
 }  // namespace velmora

@@ -9,7 +9,8 @@
 
 #include "base/result.h"
 #include "engine/draw_record.h"
-#include "server/app_info.h"
+#include "feed/archive_keeper.h"
+#include "protocol/app_info.h"
 
 namespace velmora {
 
@@ -50,14 +51,20 @@ struct PollOutcome {
     std::optional<std::vector<DrawRecord>> replacement;
 };
 
+// The most draws a select_draw answer holds.
+inline constexpr int kMostRecentDraws = 1000;
+
 // Every exchange with the application server, run on a worker: the
-// handshake, the queries and the latest-period GET. Each call returns at
+// handshake, the queries and the latest-period GET; and the archive of every
+// draw the program takes, written on the same worker. Each call returns at
 // once; its outcome comes back to the user-interface thread as a value, in
 // the order the calls were made. Destroying the feed cancels the exchange
 // under way and drops the outcomes still to come.
 class DrawFeed {
 public:
-    DrawFeed(std::unique_ptr<ServerAccess> server, std::unique_ptr<JobRunner> worker, UiThread& ui);
+    // Without an archive the keep calls do nothing.
+    DrawFeed(std::unique_ptr<ServerAccess> server, std::unique_ptr<JobRunner> worker, UiThread& ui,
+             std::unique_ptr<ArchiveKeeper> archive = nullptr);
     ~DrawFeed();
     DrawFeed(const DrawFeed&) = delete;
     DrawFeed& operator=(const DrawFeed&) = delete;
@@ -79,11 +86,20 @@ public:
     // it has.
     void fetchRecentDraws(int count, std::function<void(Result<std::vector<DrawRecord>>)> done);
 
+    // Keeps the start-up's draws (newest first) in the archive, then fills
+    // the hole between the archive's newest draw and them with the server's
+    // newest draws (select_draw, at most kMostRecentDraws); a larger hole
+    // stays a gap.
+    void keepStartDraws(std::vector<DrawRecord> newestFirst, std::function<void(ArchiveNews)> done);
+    // Keeps draws the session took, in one transaction.
+    void keepDraws(std::vector<DrawRecord> draws, std::function<void(ArchiveNews)> done);
+
 private:
     template <typename Outcome>
     void run(std::function<Outcome(ServerAccess&)> work, std::function<void(Outcome)> done);
 
     std::shared_ptr<ServerAccess> m_server;
+    std::shared_ptr<ArchiveKeeper> m_archive;
     std::unique_ptr<JobRunner> m_worker;
     UiThread& m_ui;
     std::shared_ptr<bool> m_alive;
@@ -94,5 +110,6 @@ Result<AppInfo> connectToServer(ServerAccess& server, const std::vector<std::str
                                 std::int32_t softwareNumber);
 StartDrawsOutcome loadStartDraws(ServerAccess& server, int count);
 PollOutcome pollServer(ServerAccess& server, const PollRequest& request);
+ArchiveNews keepStartDraws(ServerAccess& server, ArchiveKeeper& archive, const std::vector<DrawRecord>& newestFirst);
 
 }  // namespace velmora

@@ -115,8 +115,12 @@ std::vector<std::string> PlanChoice::startPlanNames(const std::vector<std::strin
 
 bool PlanChoice::follow(const std::string& name, int tabIndex)
 {
-    const std::string& kind = name == m_builtInName ? m_builtInKind : name;
-    return m_session.addPlan(kind, name, m_view.insertPlanTab(tabIndex, name));
+    return m_session.addPlan(kindOf(name), name, m_view.insertPlanTab(tabIndex, name));
+}
+
+const std::string& PlanChoice::kindOf(const std::string& name) const
+{
+    return name == m_builtInName ? m_builtInKind : name;
 }
 
 void PlanChoice::followStartPlans(const std::vector<std::string>& names)

@@ -61,6 +61,9 @@ public:
     // as long as no other plan was added or removed since.
     void undoRemove();
 
+    // The catalogue's kind a plan of this name is registered under.
+    const std::string& kindOf(const std::string& name) const;
+
 private:
     struct Removed {
         RemovedPlan plan;

@@ -62,11 +62,8 @@ public:
                 const char e = m_text[m_pos];
                 ++m_pos;
                 if (e == 'u') {
-                    for (int k = 0; k < 4; ++k) {
-                        if (atEnd() || hexDigitValue(m_text[m_pos]) < 0) {
-                            return false;
-                        }
-                        ++m_pos;
+                    if (!unicodeEscape()) {
+                        return false;
                     }
                 } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
                     return false;
@@ -111,6 +108,44 @@ public:
 
 private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // The four hex digits of a \u escape; -1 when they are not there.
+    int hexUnit()
+    {
+        if (m_text.size() - m_pos < 4) {
+            return -1;
+        }
+        int unit = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int digit = hexDigitValue(m_text[m_pos + std::size_t(k)]);
+            if (digit < 0) {
+                return -1;
+            }
+            unit = unit * 16 + digit;
+        }
+        m_pos += 4;
+        return unit;
+    }
+
+    // The rest of a \u escape. A surrogate stands only in a pair, high
+    // then low, so that every string read is UTF-8 and writes out again as
+    // text that parses.
+    bool unicodeEscape()
+    {
+        const int unit = hexUnit();
+        if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF)) {
+            return false;
+        }
+        if (unit < 0xD800 || unit > 0xDBFF) {
+            return true;
+        }
+        if (!literal("\\u")) {
+            return false;
+        }
+        const int low = hexUnit();
+        return low >= 0xDC00 && low <= 0xDFFF;
+    }
+
     void digits()
     {
         while (isDigit(peek())) {

@@ -23,10 +23,13 @@ packages=(
   # windows and the web pane
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
   qt6-svg-dev libgl-dev libxcb1-dev
+  # the record view's plots (Qt Charts)
+  qt6-charts-dev
   # the new-draw chime (QSoundEffect); without it the program is built silent
   qt6-multimedia-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # tests and benchmarks (Python for the layout check and the measuring
+  # scripts)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev python3
   # a display for window tests, screenshots and Chinese text
   xvfb xauth xfonts-base x11-utils imagemagick fonts-noto-cjk
   # loopback tools used by the end-to-end tests; GNU time for the measuring

@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 #include "engine/draw_record.h"
-#include "server/app_info.h"
+#include "protocol/app_info.h"
 
 namespace velmora {
 
@@ -22,8 +22,8 @@ public:
     // The failure's message is the text the user is shown.
     virtual Result<AppInfo> connect(const std::string& url, std::int32_t softwareNumber) = 0;
 
-    // GET of the latest-period address: the body up to its first zero byte
-    // (may be empty).
+    // GET of the latest-period address: the body up to its first zero byte;
+    // a failure ("最新期号获取失败!") when there is none or it is empty.
     virtual Result<std::string> queryLatestPeriod() = 0;
 
     // "newestdraw": the completed draw and the coming one. A failure when the

@@ -5,7 +5,7 @@
 
 #include "feed/draw_feed.h"
 #include "planchoice/plan_choice.h"
-#include "server/app_info.h"
+#include "protocol/app_info.h"
 #include "session/draw_session.h"
 #include "shell/app_environment.h"
 #include "shell/app_identity.h"
@@ -16,6 +16,8 @@
 namespace velmora {
 
 class DrawNotices;
+class MainView;
+class RecordController;
 class TrendController;
 
 // Every long-lived object of the running program. Members are created in the
@@ -32,7 +34,11 @@ struct AppContext {
     // The user's settings: a portable file in the working folder, else the
     // one in the user's configuration folder.
     SettingsFile settings;
-    // Every server exchange, off the user-interface thread.
+    // Every draw the session takes is kept here; empty when the environment
+    // has no data folder (then nothing is kept).
+    const std::filesystem::path archiveFile;
+    // Every server exchange and every write of the archive, off the
+    // user-interface thread.
     DrawFeed feed;
     AppInfo appInfo;
     // The countdown, holding the newest draw and the coming one.
@@ -45,8 +51,14 @@ struct AppContext {
     // has them.
     std::unique_ptr<TrendController> trend;
     std::unique_ptr<DrawNotices> notices;
+    // The long-term record of the plans followed, replayed over the draw
+    // archive on a worker of its own, where the front-end shows it.
+    std::unique_ptr<RecordController> record;
     // Where the carried updater is written.
     const std::filesystem::path updaterPath;
 };
+
+// Shows what keeping draws in the archive has to tell the user, as tips.
+void showArchiveNews(MainView& view, const ArchiveNews& news);
 
 }  // namespace velmora

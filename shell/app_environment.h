@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/user_folder.h"
+
 namespace velmora {
 
 class JobRunner;
+class RecordSource;
 class ServerAccess;
 
 // Where the program runs and what it talks to. forThisProcess() gives the
@@ -25,7 +28,8 @@ struct AppEnvironment {
     // is the one used (a portable install).
     std::filesystem::path workingDirectory;
     // The user's folders for this program: its settings
-    // ($XDG_CONFIG_HOME/velmora) and its data ($XDG_DATA_HOME/velmora).
+    // ($XDG_CONFIG_HOME/velmora) and its data ($XDG_DATA_HOME/velmora), where
+    // the draw archive is kept (none without a data folder).
     std::filesystem::path configDirectory;
     std::filesystem::path dataDirectory;
     // The arguments the program was started with (without the program name).
@@ -42,6 +46,9 @@ struct AppEnvironment {
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
     // Where the server exchanges run; a worker thread unless set.
     std::function<std::unique_ptr<JobRunner>()> makeJobRunner;
+    // Where the long-term record reads the kept draws (called on its
+    // worker); the archive in the data folder unless set.
+    std::function<std::unique_ptr<RecordSource>()> makeRecordSource;
 
     // The running process: its program file, working directory and the
     // user's folders, the server address of this build (VELMORA_SERVER_URL
@@ -53,10 +60,5 @@ struct AppEnvironment {
 std::string builtInServerUrl();
 // The loopback server address, where velmora-server listens by default.
 std::string loopbackServerUrl();
-
-// A user's folder of the desktop's base-directory convention: the variable
-// (XDG_CONFIG_HOME, XDG_DATA_HOME) when it holds an absolute path, else
-// fallback under the home folder (".config", ".local/share"); "velmora" in it.
-std::filesystem::path userFolder(const char* variable, const char* fallback);
 
 }  // namespace velmora

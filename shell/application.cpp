@@ -8,6 +8,7 @@
 #include "export/record_export.h"
 #include "feed/draw_feed.h"
 #include "notices/draw_notices.h"
+#include "record/record_controller.h"
 #include "session/draw_session.h"
 #include "shell/app_context.h"
 #include "shell/app_settings.h"
@@ -133,6 +134,14 @@ void Application::pollFinished(PollOutcome outcome)
     for (const DrawRecord& added : change.added) {
         view.addHistoryRow(added.period, added.numbers);
     }
+    // The record reads the archive: it takes the draws once they are kept.
+    const bool added = !change.added.empty();
+    context.feed.keepDraws(change.added, [&view, &context, added, rebuilt = change.rebuilt](ArchiveNews news) {
+        showArchiveNews(view, news);
+        if (context.record && added) {
+            context.record->drawsKept(rebuilt);
+        }
+    });
     if (context.notices) {
         context.notices->drawsTaken(draw, change);
     }
@@ -152,6 +161,7 @@ void Application::onPeriodsSwitch(int periods)
         return;
     }
     context.settings.write(kPeriodsKey, std::to_string(periods));
+    plansChanged();
 }
 
 void Application::onCopy()
@@ -175,16 +185,26 @@ void Application::onClearPlans()
 void Application::onAddPlan(const std::string& name)
 {
     m_context->planChoice.add(name);
+    plansChanged();
 }
 
 void Application::onRemovePlan(int index)
 {
     m_context->planChoice.removeAt(index);
+    plansChanged();
 }
 
 void Application::onUndo()
 {
     m_context->planChoice.undoRemove();
+    plansChanged();
+}
+
+void Application::plansChanged()
+{
+    if (m_context->record) {
+        m_context->record->plansChanged();
+    }
 }
 
 bool Application::onWebNavigation(const std::string& url)

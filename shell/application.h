@@ -52,6 +52,8 @@ public:
 
 private:
     void pollFinished(PollOutcome outcome);
+    // The plans followed or their periods changed: the record follows.
+    void plansChanged();
 
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<StartupSequence> m_startup;

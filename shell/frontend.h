@@ -13,6 +13,7 @@ class UiThread;
 class TrendView;
 class NoticeView;
 class SaveDialog;
+class RecordView;
 
 // What a front-end (the Qt windows or the console) hands to the application:
 // its implementations of the seams. The front-end owns them and keeps them
@@ -27,11 +28,12 @@ struct Frontend {
     const Clock& clock;
     // Where the draw feed's outcomes come back.
     UiThread& uiThread;
-    // Seams a front-end may lack: the trend view, the notification area and
-    // the save dialog of the exports.
+    // Seams a front-end may lack: the trend view, the notification area, the
+    // save dialog of the exports and the long-term record.
     TrendView* trendView = nullptr;
     NoticeView* noticeView = nullptr;
     SaveDialog* saveDialog = nullptr;
+    RecordView* recordView = nullptr;
 };
 
 }  // namespace velmora

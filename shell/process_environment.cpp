@@ -3,7 +3,6 @@
 
 #include "server/http_transport.h"
 #include "server/server_client.h"
-#include "shell/server_client_access.h"
 #include "shell/app_environment.h"
 #include "shell/embedded_updater.h"
 #include "shell/install_location.h"
@@ -49,7 +48,7 @@ AppEnvironment AppEnvironment::forThisProcess()
     environment.fallbackServerUrl = loopbackServerUrl();
     environment.updaterBytes = embeddedUpdater();
     environment.makeServerAccess = []() -> std::unique_ptr<ServerAccess> {
-        return std::make_unique<ServerClientAccess>(std::make_unique<ServerClient>(makeCurlTransport()));
+        return std::make_unique<ServerClient>(makeCurlTransport());
     };
     return environment;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "notices/draw_notices.h"
+#include "record/record_controller.h"
 #include "shell/app_context.h"
 #include "shell/main_view.h"
 #include "shell/platform.h"
@@ -63,6 +64,14 @@ void StartupSequence::drawsLoaded(StartDrawsOutcome outcome)
     for (auto record = outcome.history.rbegin(); record != outcome.history.rend(); ++record) {
         view.addHistoryRow(record->period, record->numbers);
     }
+    // The hole since the last run is filled behind the kept draws: an open
+    // record replays its span again.
+    context.feed.keepStartDraws(outcome.history, [&view, &context](ArchiveNews news) {
+        showArchiveNews(view, news);
+        if (context.record) {
+            context.record->drawsKept(true);
+        }
+    });
     context.session.start(std::move(outcome.history));
 
     view.setCountdownRunning(true);

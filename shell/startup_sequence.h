@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/result.h"
-#include "server/app_info.h"
+#include "protocol/app_info.h"
 
 namespace velmora {
 

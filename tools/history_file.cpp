@@ -7,7 +7,10 @@
 #include <iostream>
 #include <system_error>
 
+#include "archive/draw_archive.h"
+#include "base/utf8.h"
 #include "engine/draw_csv.h"
+#include "tools/tool_options.h"
 
 namespace velmora {
 namespace {
@@ -50,6 +53,37 @@ bool readHistoryFile(const std::string& path, const std::function<void(const Dra
         return false;
     }
     return problems == 0;
+}
+
+bool readArchiveDraws(const std::string& path, const std::function<void(const DrawCsvRowView&)>& onRow)
+{
+    const auto cannotRead = [&](const Failure& failure) {
+        std::cerr << path << ": cannot read the archive: " << failure.cause << '\n';
+        return false;
+    };
+    auto archive = DrawArchive::open(utf8Path(path), ArchiveAccess::read);
+    if (!archive) {
+        return cannotRead(archive.failure());
+    }
+    int line = 1;
+    const Status read = (*archive)->forEachDraw({}, [&](const ArchivedDraw& draw) {
+        DrawCsvRowView row;
+        row.line = ++line;
+        row.tag = draw.draw.tag;
+        row.period = draw.draw.period;
+        row.drawTime = draw.draw.drawTime;
+        row.numbers = draw.draw.numbers;
+        row.seedBase = draw.draw.seedBase;
+        row.periodValue = draw.period;
+        onRow(row);
+        return true;
+    });
+    return read ? true : cannotRead(read.failure());
+}
+
+bool readHistory(const HistorySource& source, const std::function<void(const DrawCsvRowView&)>& onRow)
+{
+    return source.archive ? readArchiveDraws(source.path, onRow) : readHistoryFile(source.path, onRow);
 }
 
 void reportHistoryLine(const std::string& path, int line, std::string_view text)

@@ -9,6 +9,7 @@
 namespace velmora {
 
 struct DrawCsvRowView;
+struct HistorySource;
 
 // Rows past which a tool stops reading a history file it is going to refuse.
 inline constexpr int kMaxReportedRows = 100;
@@ -19,6 +20,15 @@ inline constexpr int kMaxReportedRows = 100;
 // REASON", "PATH:LINE: PROBLEM"; after kMaxReportedRows of them
 // "PATH:LINE: too many bad rows; reading stopped"), and returns false.
 bool readHistoryFile(const std::string& path, const std::function<void(const DrawCsvRowView&)>& onRow);
+
+// The draws of a draw archive, in period order, handed to onRow as the rows
+// of its export (the first on line 2). When the archive cannot be read, says
+// so on standard error in one line ("PATH: cannot read the archive: REASON")
+// and returns false.
+bool readArchiveDraws(const std::string& path, const std::function<void(const DrawCsvRowView&)>& onRow);
+
+// The history file or the archive, whichever the command line named.
+bool readHistory(const HistorySource& source, const std::function<void(const DrawCsvRowView&)>& onRow);
 
 // Writes "PATH:LINE: TEXT" as one line on standard error.
 void reportHistoryLine(const std::string& path, int line, std::string_view text);

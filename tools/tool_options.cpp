@@ -12,7 +12,8 @@ namespace {
 constexpr std::size_t kHelpColumn = 17;
 constexpr const char* kHistoryNote =
     "\n"
-    "HISTORY.csv: UTF-8 CSV with the header tag,period,draw_time,numbers,seed_base.\n";
+    "HISTORY.csv: UTF-8 CSV with the header tag,period,draw_time,numbers,seed_base.\n"
+    "--archive FILE: the draws Velmora keeps (velmora-archive), in place of a history file.\n";
 
 CommandLineRules toolRules()
 {
@@ -61,14 +62,22 @@ ToolOptions::ToolOptions(std::string program, std::string usageHead, std::vector
     : m_program(std::move(program))
     , m_usageHead(std::move(usageHead))
 {
+    options.push_back(valueOption("--archive", "FILE", "read the draws of this draw archive in place of a history file",
+        [this](const std::string& path) {
+            if (path.empty()) {
+                return std::string("--archive needs a file name");
+            }
+            m_archivePath = path;
+            return std::string();
+        }));
     options.push_back(helpOption("--help,-h"));
     m_command = Command(std::move(options));
     m_command.positional("HISTORY.csv", [this](const std::string& path) {
-        m_historyPath = path;
+        m_history.path = path;
         return std::string();
-    }, "no history file given");
+    });
     m_command.rest([this](const std::string& path) {
-        return "only one history file may be given, found \"" + m_historyPath + "\" and \"" + path + "\"";
+        return "only one history file may be given, found \"" + m_history.path + "\" and \"" + path + "\"";
     });
 }
 
@@ -87,6 +96,14 @@ std::optional<int> ToolOptions::parse(int argc, char** argv)
     if (reading->help) {
         std::cout << usage();
         return 0;
+    }
+    if (!m_archivePath.empty() && !m_history.path.empty()) {
+        return usageError(m_program, "give a history file or --archive FILE, not both");
+    }
+    if (!m_archivePath.empty()) {
+        m_history = {m_archivePath, true};
+    } else if (m_history.path.empty()) {
+        return usageError(m_program, "no history file given (HISTORY.csv or --archive FILE)");
     }
     return std::nullopt;
 }

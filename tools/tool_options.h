@@ -27,10 +27,17 @@ bool parseWholeNumber(std::string_view text, std::uint64_t& value);
 OptionRow numberOption(std::string name, std::string valueName, std::string help, std::uint64_t least,
     std::uint64_t most, std::string mustBe, std::function<void(std::uint64_t)> take);
 
-// The command line of a tool that reads one history file: options before or
-// after the file, values as `--name VALUE` or `--name=VALUE`, `--` ending the
-// options, `--help` or `-h` printing the usage text: `usageHead`, the listed
-// options, then a note on the history file.
+// Where a tool's draws come from: a history file, or the draw archive.
+struct HistorySource {
+    std::string path;
+    bool archive = false;
+};
+
+// The command line of a tool that reads one history file, or the archive
+// named by --archive FILE in its place: options before or after the file,
+// values as `--name VALUE` or `--name=VALUE`, `--` ending the options,
+// `--help` or `-h` printing the usage text: `usageHead`, the listed options,
+// then a note on the history file.
 class ToolOptions {
 public:
     ToolOptions(std::string program, std::string usageHead, std::vector<OptionRow> options);
@@ -44,13 +51,14 @@ public:
     // the command line is usable.
     std::optional<int> parse(int argc, char** argv);
 
-    const std::string& historyPath() const { return m_historyPath; }
+    const HistorySource& history() const { return m_history; }
 
 private:
     std::string m_program;
     std::string m_usageHead;
     Command m_command;
-    std::string m_historyPath;
+    HistorySource m_history;
+    std::string m_archivePath;
 };
 
 }  // namespace velmora

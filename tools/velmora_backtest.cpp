@@ -48,7 +48,7 @@ const char* const kAllKinds[] = {"冠军单双", "冠军大小", "5号单双", "
 
 const char* const kUsageHead =
     "usage: velmora-backtest [--plan NAME]... [--all-kinds] [--periods N] [--window N]\n"
-    "                        [--report | --json] [--csv FILE] HISTORY.csv\n"
+    "                        [--report | --json] [--csv FILE] (HISTORY.csv | --archive FILE)\n"
     "\n"
     "Replays a draw history through plans. With one plan it prints the plan text\n"
     "with its statistics, exactly as the plan box shows it after a rebuild; with\n"
@@ -70,7 +70,7 @@ struct Options {
     bool json = false;
     std::string csvPath;
     bool csv = false;
-    std::string historyPath;
+    HistorySource history;
 };
 
 // The exit status when the tool stops here; nothing when the options are usable.
@@ -107,7 +107,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     if (const auto status = command.parse(argc, argv)) {
         return status;
     }
-    options.historyPath = command.historyPath();
+    options.history = command.history();
     if (options.report && options.json) {
         return usageError(kProgram, "--report and --json do not go together: the JSON document holds the figures");
     }
@@ -170,7 +170,7 @@ bool needsNote(const HistoryRow& row)
 }
 
 // False, after saying why on standard error, when the history is unusable.
-bool readHistory(const std::string& path, History& history)
+bool readDraws(const HistorySource& source, History& history)
 {
     // A row takes at least 40 bytes of the file (75 as the sample tool writes
     // them): room for them all once the first row shows the file is a
@@ -179,8 +179,8 @@ bool readHistory(const std::string& path, History& history)
     // from taking address space it will not use.
     constexpr std::uintmax_t kMostRowsReserved = std::uintmax_t(1) << 21;
     std::error_code code;
-    const std::uintmax_t size = std::filesystem::file_size(path, code);
-    return readHistoryFile(path, [&](const DrawCsvRowView& view) {
+    const std::uintmax_t size = std::filesystem::file_size(source.path, code);
+    return readHistory(source, [&](const DrawCsvRowView& view) {
         if (history.rows.empty() && !code) {
             history.rows.reserve(static_cast<std::size_t>(std::min(size / 40, kMostRowsReserved)));
         }
@@ -468,7 +468,7 @@ int main(int argc, char** argv)
         }
     }
 
-    const std::string& path = options.historyPath;
+    const std::string& path = options.history.path;
     if (options.csv) {
         std::error_code code;
         if (std::filesystem::equivalent(options.csvPath, path, code)) {
@@ -476,7 +476,7 @@ int main(int argc, char** argv)
         }
     }
     History history;
-    if (!readHistory(path, history)) {
+    if (!readDraws(options.history, history)) {
         return kToolExitError;
     }
 

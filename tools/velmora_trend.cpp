@@ -27,7 +27,7 @@ using namespace velmora;
 constexpr const char* kProgram = "velmora-trend";
 
 const char* const kUsageHead =
-    "usage: velmora-trend [--position N] [--last N] [--json] HISTORY.csv\n"
+    "usage: velmora-trend [--position N] [--last N] [--json] (HISTORY.csv | --archive FILE)\n"
     "\n"
     "Counts, over a draw history, how often each car finished in each position,\n"
     "how many draws it has been away (current miss, 当前遗漏) and its longest\n"
@@ -39,7 +39,7 @@ struct Options {
     int position = 1;
     std::uint64_t last = 0;  // 0: every usable draw
     bool json = false;
-    std::string historyPath;
+    HistorySource history;
 };
 
 // The exit status when the tool stops here; nothing when the options are usable.
@@ -59,7 +59,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options)
     if (const auto status = command.parse(argc, argv)) {
         return status;
     }
-    options.historyPath = command.historyPath();
+    options.history = command.history();
     return std::nullopt;
 }
 
@@ -124,9 +124,9 @@ int main(int argc, char** argv)
 
     // Rows may come in any order: only what ordering them by period needs is
     // kept while the file streams by, and the figures are counted at the end.
-    const std::string& path = options.historyPath;
+    const std::string& path = options.history.path;
     OrderedTrendHistory history;
-    if (!readHistoryFile(path, [&](const DrawCsvRowView& row) {
+    if (!readHistory(options.history, [&](const DrawCsvRowView& row) {
             history.add(row.periodValue, row.period, row.line, row.numbers);
         })) {
         return kToolExitError;

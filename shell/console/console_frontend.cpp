@@ -16,6 +16,7 @@
 #include "base/clock.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
+#include "shell/console/console_record_view.h"
 #include "shell/console/console_terminal.h"
 #include "shell/console/console_trend_view.h"
 #include "shell/console/console_views.h"
@@ -220,7 +221,7 @@ int copiedPlan(const std::string& command)
 }
 
 void runCommand(const std::string& command, Application& application, ConsoleMainView& view,
-                ConsoleTrendView& trend, bool& quit)
+                ConsoleTrendView& trend, ConsoleRecordView& record, bool& quit)
 {
     if (command == "1" || command == "2" || command == "3") {
         view.selectFormulaPeriodsIndex(command[0] - '1');
@@ -235,6 +236,8 @@ void runCommand(const std::string& command, Application& application, ConsoleMai
         application.onCopy();
     } else if (command == "t") {
         trend.requestMissTable();
+    } else if (command == "l") {
+        record.requestRecord();
     } else if (command == "q") {
         quit = true;
     }
@@ -271,7 +274,9 @@ int runConsoleFrontend(const ConsoleOptions& options, AppEnvironment environment
     NativeProcessLauncher launcher;
     ConsoleUiThread uiThread;
     ConsoleTrendView trend(terminal);
-    const Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, systemClock(), uiThread, &trend};
+    ConsoleRecordView record(terminal);
+    const Frontend frontend{view,     splash, dialogs, clipboard, urlOpener, launcher, systemClock(),
+                            uiThread, &trend, nullptr, nullptr,   &record};
 
     {
         Application application(frontend, std::move(environment));
@@ -290,7 +295,7 @@ int runConsoleFrontend(const ConsoleOptions& options, AppEnvironment environment
             if (left.count() > 0) {
                 if (input.wait(left, uiThread.wakeDescriptor())) {
                     while (auto command = input.takeLine()) {
-                        runCommand(*command, application, view, trend, quit);
+                        runCommand(*command, application, view, trend, record, quit);
                     }
                 }
                 continue;

@@ -96,7 +96,7 @@ void ConsoleMainView::showAndActivate()
 {
     flushRows();
     const std::string copy = planCount() > 1 ? "c 复制第一个计划（c2 复制第二个，依此类推）" : "c 复制计划";
-    m_terminal.printLine("命令：1、2、3 设置公式期数，r 清理计划，" + copy + "，t 冠军遗漏统计，q 退出");
+    m_terminal.printLine("命令：1、2、3 设置公式期数，r 清理计划，" + copy + "，t 冠军遗漏统计，l 长期战绩，q 退出");
 }
 
 void ConsoleMainView::destroyWindow()

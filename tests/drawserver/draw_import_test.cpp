@@ -1,4 +1,4 @@
-#include "drawserver/draw_import.h"
+#include "drawserver/draws/draw_import.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "drawserver/draw_publisher.h"
-#include "drawserver/draw_store.h"
-#include "drawserver/local_time.h"
+#include "drawserver/draws/draw_publisher.h"
+#include "drawserver/draws/draw_store.h"
+#include "drawserver/draws/local_time.h"
 #include "protocol/cipher.h"
 #include "server_fixture.h"
 #include "support/repeating_input.h"

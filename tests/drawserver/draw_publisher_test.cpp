@@ -1,13 +1,13 @@
-#include "drawserver/draw_publisher.h"
+#include "drawserver/draws/draw_publisher.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <sstream>
 
-#include "drawserver/draw_import.h"
-#include "drawserver/draw_store.h"
-#include "drawserver/local_time.h"
+#include "drawserver/draws/draw_import.h"
+#include "drawserver/draws/draw_store.h"
+#include "drawserver/draws/local_time.h"
 #include "server_test_support.h"
 
 namespace velmora::drawserver::testing {

@@ -9,7 +9,7 @@
 #include "base/ed25519_key.h"
 #include "base/release_manifest.h"
 #include "base/sha256.h"
-#include "drawserver/local_time.h"
+#include "drawserver/draws/local_time.h"
 #include "protocol/cipher.h"
 #include "protocol/constants.h"
 #include "server_fixture.h"

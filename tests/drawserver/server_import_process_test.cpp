@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drawserver/draw_store.h"
+#include "drawserver/draws/draw_store.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 

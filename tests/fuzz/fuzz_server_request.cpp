@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "drawserver/draw_snapshot.h"
-#include "drawserver/request_handler.h"
-#include "drawserver/ticket_book.h"
+#include "drawserver/draws/draw_snapshot.h"
+#include "drawserver/http/request_handler.h"
+#include "drawserver/http/ticket_book.h"
 #include "protocol/cipher.h"
 #include "protocol/constants.h"
 #include "protocol/url_escape.h"

@@ -92,6 +92,7 @@ TEST(JsonValue, WhatTheGrammarRefusesIsNeverRead)
 TEST(JsonGrammar, TakesEveryFormTheGrammarAllows)
 {
     for (const char* text : {"0", "-0", "1.5e-3", "2E+10", "-12.25", "\"\"", "\"\\u00e9\\n\\/\"", "[]",
+                             "\"\\uD83D\\uDE00\\ud83d\\ude00\"",
                              " \t\r\n{ \"a\" : [ 1 , { } , null , true , false ] } \n", "\"冠军\""}) {
         EXPECT_TRUE(isStrictJsonText(text)) << text;
     }
@@ -172,6 +173,31 @@ TEST(JsonValue, TextsKeepEmbeddedZeroBytes)
     JsonObject doc;
     ASSERT_TRUE(doc.parse(R"({"z":"a\u0000b"})"));
     EXPECT_EQ(doc.getText("z"), std::string("a\0b", 3));
+}
+
+// Every string a document holds is UTF-8, so its compact text parses again:
+// an escaped surrogate pair is one character, a lone surrogate no text.
+TEST(JsonValue, CompactTextParsesAgain)
+{
+    struct Case {
+        const char* text;
+        const char* compact;
+    };
+    const Case cases[] = {
+        {R"({"s":"\uD83D\ude00","n":"\u0041\u00e9\u51a0"})", "{\"n\":\"Aé冠\",\"s\":\"😀\"}"},
+        {R"({"z":"a\u0000b","c":"\u001f\t"})", R"({"c":"\u001f\t","z":"a\u0000b"})"},
+        {R"(["冠军",{"k\uDBFF\uDFFF":1}])", "[\"冠军\",{\"k\xF4\x8F\xBF\xBF\":1}]"},
+    };
+    for (const Case& c : cases) {
+        JsonValue doc;
+        ASSERT_TRUE(doc.parse(c.text)) << c.text;
+        EXPECT_EQ(doc.toText(), c.compact) << c.text;
+        JsonValue again;
+        ASSERT_TRUE(again.parse(doc.toText())) << c.text;
+        EXPECT_EQ(again.toText(), c.compact) << c.text;
+    }
+    JsonValue lone;
+    EXPECT_FALSE(lone.parse(R"({"dF1\uDFFF":"u"})"));
 }
 
 TEST(ServerReply, ErrcodeAsNumberReadsLikeTheString)

@@ -17,15 +17,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<DrawRecord> draws(long long first, long long last)
-{
-    std::vector<DrawRecord> oldestFirst;
-    for (long long period = first; period <= last; ++period) {
-        oldestFirst.push_back(makeDraw(period));
-    }
-    return oldestFirst;
-}
-
 std::vector<DrawRecord> newestFirst(std::vector<DrawRecord> oldestFirst)
 {
     std::reverse(oldestFirst.begin(), oldestFirst.end());
@@ -72,32 +63,32 @@ protected:
 TEST_F(DrawSessionTest, StartReplaysTheHistoryIntoEveryPlan)
 {
     EXPECT_THAT(first.texts, IsEmpty()) << "nothing is shown before the draws are in";
-    session.start(newestFirst(draws(951, 1000)));
+    session.start(newestFirst(makeDraws(951, 1000)));
 
-    EXPECT_EQ(first.text, replayText("冠军单双", 3, draws(951, 1000)));
-    EXPECT_EQ(second.text, replayText("冠军大小", 3, draws(951, 1000)));
+    EXPECT_EQ(first.text, replayText("冠军单双", 3, makeDraws(951, 1000)));
+    EXPECT_EQ(second.text, replayText("冠军大小", 3, makeDraws(951, 1000)));
     EXPECT_EQ(session.history().front().period, "1000");
     EXPECT_THAT(session.planNames(), ElementsAre("冠军单双", "冠军大小"));
 }
 
 TEST_F(DrawSessionTest, TakesSkippedDrawsOldestFirstThenTheNewOneEachOnce)
 {
-    session.start(newestFirst(draws(951, 1000)));
+    session.start(newestFirst(makeDraws(951, 1000)));
 
     // 1001 is already in the history when the batch repeats it.
     ASSERT_EQ(session.take({makeDraw(1001), {}, std::nullopt}).added.size(), 1u);
-    const SessionChange change = session.take({makeDraw(1004), draws(1001, 1003), std::nullopt});
+    const SessionChange change = session.take({makeDraw(1004), makeDraws(1001, 1003), std::nullopt});
 
     EXPECT_THAT(periods(change.added), ElementsAre("1002", "1003", "1004"));
     EXPECT_FALSE(change.rebuilt);
     EXPECT_EQ(session.history().front().period, "1004");
     EXPECT_EQ(session.history().size(), 54u);
-    EXPECT_EQ(first.text, replayText("冠军单双", 3, draws(951, 1004)));
+    EXPECT_EQ(first.text, replayText("冠军单双", 3, makeDraws(951, 1004)));
 }
 
 TEST_F(DrawSessionTest, ADrawNotNewerThanTheHistoryChangesNothing)
 {
-    session.start(newestFirst(draws(951, 1000)));
+    session.start(newestFirst(makeDraws(951, 1000)));
     const std::string before = first.text;
 
     const SessionChange change = session.take({makeDraw(990), {}, std::nullopt});
@@ -109,25 +100,25 @@ TEST_F(DrawSessionTest, ADrawNotNewerThanTheHistoryChangesNothing)
 
 TEST_F(DrawSessionTest, AReplacementAddsTheNewerDrawsAndRebuilds)
 {
-    session.start(newestFirst(draws(951, 1000)));
+    session.start(newestFirst(makeDraws(951, 1000)));
 
     // The server lacks 1001..1009; its newest 50 end at 1060.
-    const SessionChange change = session.take({makeDraw(1060), {}, newestFirst(draws(1011, 1059))});
+    const SessionChange change = session.take({makeDraw(1060), {}, newestFirst(makeDraws(1011, 1059))});
 
     EXPECT_TRUE(change.rebuilt);
     EXPECT_THAT(change.closedLines, IsEmpty());
     EXPECT_EQ(change.added.size(), 50u);
     EXPECT_EQ(change.added.front().period, "1011");
     EXPECT_EQ(change.added.back().period, "1060");
-    EXPECT_EQ(first.text, replayText("冠军单双", 3, draws(1011, 1060)));
+    EXPECT_EQ(first.text, replayText("冠军单双", 3, makeDraws(1011, 1060)));
 }
 
 TEST_F(DrawSessionTest, SaysWhichLinesClosed)
 {
-    session.start(newestFirst(draws(951, 1000)));
+    session.start(newestFirst(makeDraws(951, 1000)));
     const Plan before = *session.planByName("冠军单双");
 
-    const SessionChange change = session.take({makeDraw(1003), draws(1001, 1002), std::nullopt});
+    const SessionChange change = session.take({makeDraw(1003), makeDraws(1001, 1002), std::nullopt});
 
     // The line open before the batch and every line opened since, once closed.
     ASSERT_EQ(before.lines.back().state, LineState::waiting);
@@ -155,15 +146,15 @@ TEST_F(DrawSessionTest, PeriodsRebuildOnlyOnceStartedAndOnlyWhenChanged)
     EXPECT_TRUE(session.setPeriods(2));
     EXPECT_THAT(first.texts, IsEmpty());
 
-    session.start(newestFirst(draws(951, 1000)));
-    EXPECT_EQ(first.text, replayText("冠军单双", 2, draws(951, 1000)));
+    session.start(newestFirst(makeDraws(951, 1000)));
+    EXPECT_EQ(first.text, replayText("冠军单双", 2, makeDraws(951, 1000)));
     EXPECT_TRUE(session.setPeriods(1));
-    EXPECT_EQ(first.text, replayText("冠军单双", 1, draws(951, 1000)));
+    EXPECT_EQ(first.text, replayText("冠军单双", 1, makeDraws(951, 1000)));
 }
 
 TEST_F(DrawSessionTest, APlanAddedLaterCatchesUpWithoutChangingTheOthers)
 {
-    session.start(newestFirst(draws(951, 1000)));
+    session.start(newestFirst(makeDraws(951, 1000)));
     session.take({makeDraw(1001), {}, std::nullopt});
     const std::string firstBefore = first.text;
 
@@ -171,7 +162,7 @@ TEST_F(DrawSessionTest, APlanAddedLaterCatchesUpWithoutChangingTheOthers)
     ASSERT_TRUE(session.addPlan("5号单双", "5号单双", third));
 
     EXPECT_EQ(first.text, firstBefore);
-    EXPECT_EQ(third.text, replayText("5号单双", 3, draws(952, 1001)));
+    EXPECT_EQ(third.text, replayText("5号单双", 3, makeDraws(952, 1001)));
 }
 
 TEST_F(DrawSessionTest, AnUnknownPlanIsNotRegistered)
@@ -192,7 +183,7 @@ TEST_F(DrawSessionTest, ARestoredPlanIsTheOneThatWasNeverRemoved)
     kept.addPlan("冠军单双", "冠军单双", keptFirst);
     kept.addPlan("冠军大小", "冠军大小", keptSecond);
     for (DrawSession* each : {&session, &kept}) {
-        each->start(newestFirst(draws(951, 1000)));
+        each->start(newestFirst(makeDraws(951, 1000)));
         each->take({makeDraw(1001), {}, std::nullopt});
     }
 
@@ -200,7 +191,7 @@ TEST_F(DrawSessionTest, ARestoredPlanIsTheOneThatWasNeverRemoved)
     ASSERT_TRUE(removed.has_value());
     EXPECT_THAT(session.planNames(), ElementsAre("冠军大小"));
     for (DrawSession* each : {&session, &kept}) {
-        each->take({makeDraw(1003), draws(1002, 1002), std::nullopt});
+        each->take({makeDraw(1003), makeDraws(1002, 1002), std::nullopt});
     }
     RecordingPlanBox restored;
     session.restorePlan(std::move(*removed), 0, restored);
@@ -213,7 +204,7 @@ TEST_F(DrawSessionTest, ARestoredPlanIsTheOneThatWasNeverRemoved)
 
 TEST_F(DrawSessionTest, APlanRestoredAfterARebuildIsRebuiltWithTheOthers)
 {
-    session.start(newestFirst(draws(951, 1000)));
+    session.start(newestFirst(makeDraws(951, 1000)));
     session.take({makeDraw(1001), {}, std::nullopt});
     std::optional<RemovedPlan> removed = session.removePlan("冠军单双");
     ASSERT_TRUE(removed.has_value());
@@ -222,7 +213,7 @@ TEST_F(DrawSessionTest, APlanRestoredAfterARebuildIsRebuiltWithTheOthers)
     RecordingPlanBox restored;
     session.restorePlan(std::move(*removed), 0, restored);
 
-    EXPECT_EQ(restored.text, replayText("冠军单双", 1, draws(952, 1001)));
+    EXPECT_EQ(restored.text, replayText("冠军单双", 1, makeDraws(952, 1001)));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "server/server_client.h"
-#include "shell/server_client_access.h"
 #include "shell_fixture.h"
 #include "support/fake_app_server.h"
 #include "support/fake_clock.h"
@@ -45,8 +44,7 @@ protected:
     ClientStartupTest()
     {
         makeServerAccess = [this] {
-            return std::make_unique<ServerClientAccess>(std::make_unique<ServerClient>(
-                std::make_unique<SwitchableTransport>(transport, down), randClock));
+            return std::make_unique<ServerClient>(std::make_unique<SwitchableTransport>(transport, down), randClock);
         };
         AppInfo info;
         info.drawurl = "http://127.0.0.1:19200/data";

@@ -59,6 +59,52 @@ TEST_F(WindowEventsTest, PeriodsSwitchWithNoChoiceNeverRunsWithZeroPeriods)
     EXPECT_THAT(shownSinceStart(), IsEmpty());
 }
 
+class UnwritableSettingsTest : public ShellFixture {
+protected:
+    // The user's configuration folder would have to be made inside a file.
+    UnwritableSettingsTest()
+    {
+        writeFileBytes(folder.path() / "not-a-folder", "x");
+        configFolder = folder.path() / "not-a-folder" / "velmora";
+    }
+};
+
+TEST_F(UnwritableSettingsTest, AFailedWriteIsToldOnceNamingTheFileAndTheChoiceHolds)
+{
+    ASSERT_EQ(start(), std::nullopt);
+
+    application().onPeriodsSwitch(1);
+    application().onAddPlan("冠军大小");
+    application().onPeriodsSwitch(2);
+
+    EXPECT_EQ(context().session.periods(), 2);
+    EXPECT_EQ(view.tabNames(), (std::vector<std::string>{"冠军单双", "冠军大小"}));
+    ASSERT_EQ(view.tips.size(), 1u);
+    EXPECT_NE(view.tips[0].find(pathText(settingsFileIn(configFolder))), std::string::npos) << view.tips[0];
+    EXPECT_NE(view.tips[0].find("设置无法保存到"), std::string::npos) << view.tips[0];
+    EXPECT_THAT(dialogs.messages, IsEmpty());
+}
+
+TEST_F(WindowEventsTest, AFreshUsersSettingsLiveInTheConfigurationFolder)
+{
+    // The fixture's program found no file in the working folder at start.
+    EXPECT_EQ(context().settings.path(), settingsFileIn(configFolder));
+}
+
+class PortableSettingsTest : public ShellFixture {};
+
+TEST_F(PortableSettingsTest, AFileInTheWorkingFolderIsReadAndWrittenThere)
+{
+    const auto portable = settingsFileIn(folder.path());
+    writeFileBytes(portable, utf8ToGbk("[Velmora]\r\n公式期数=2\r\n").value());
+    ASSERT_EQ(start(), std::nullopt);
+    EXPECT_EQ(context().session.periods(), 2);
+
+    application().onPeriodsSwitch(1);
+    EXPECT_EQ(readFileBytes(portable), utf8ToGbk("[Velmora]\r\n公式期数=1\r\n").value());
+    EXPECT_FALSE(std::filesystem::exists(settingsFileIn(configFolder)));
+}
+
 TEST_F(WindowEventsTest, CopyPutsThePlanTextOnTheClipboardAndPopsTheTip)
 {
     application().onCopy();

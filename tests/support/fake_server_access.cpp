@@ -20,6 +20,15 @@ DrawRecord makeDraw(long long period, const std::string& drawTime)
     return draw;
 }
 
+std::vector<DrawRecord> makeDraws(long long first, long long last)
+{
+    std::vector<DrawRecord> draws;
+    for (long long period = first; period <= last; ++period) {
+        draws.push_back(makeDraw(period));
+    }
+    return draws;
+}
+
 std::vector<DrawRecord> makeHistory(long long newest, int count)
 {
     std::vector<DrawRecord> history;

@@ -14,6 +14,8 @@ namespace velmora::testing {
 
 // A draw with a given period, published at drawTime.
 DrawRecord makeDraw(long long period, const std::string& drawTime = "2024-05-01 12:00:00");
+// The draws first to last, oldest first.
+std::vector<DrawRecord> makeDraws(long long first, long long last);
 // count draws, newest first, the newest with period newest.
 std::vector<DrawRecord> makeHistory(long long newest, int count);
 // The eight fields of a newest-draw answer.

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "drawserver/advert_page.h"
+#include "drawserver/pages/advert_page.h"
 #include "drawserver/draw_server.h"
-#include "drawserver/draw_snapshot.h"
+#include "drawserver/draws/draw_snapshot.h"
 #include "drawserver/log_sink.h"
 #include "support/fake_clock.h"
 #include "ui_test_support.h"

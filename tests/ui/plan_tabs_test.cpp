@@ -25,6 +25,7 @@
 #include "shell/frontend.h"
 #include "server/server_access.h"
 #include "shell/ui/desktop/desktop_adapters.h"
+#include "shell/ui/theme/balloon_tip.h"
 #include "shell/ui/window/main_window.h"
 #include "shell/ui/window/main_window_view.h"
 #include "shell/ui/theme/picture_button.h"
@@ -90,6 +91,7 @@ protected:
         AppEnvironment environment;
         environment.programFile = folder.path() / "velmora";
         environment.workingDirectory = folder.path();
+        environment.configDirectory = configDirectory;
         environment.makeServerAccess = []() -> std::unique_ptr<ServerAccess> {
             return std::make_unique<AnsweringServer>();
         };
@@ -129,6 +131,8 @@ protected:
     }
 
     velmora::testing::TempDir folder;
+    // None: the settings are the working folder's file.
+    std::filesystem::path configDirectory;
     velmora::testing::RecordingSplash splash;
     velmora::testing::RecordingDialogs dialogs;
     SystemClipboard clipboard;
@@ -242,6 +246,47 @@ TEST_F(PlanTabsTest, ANameTypedInIsAddedByEnterAsByTheButton)
     }
     EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,亚军大小,季军5胆\r\n");
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+}
+
+TEST_F(PlanTabsTest, AClosedTabComesBackFromItsUndoTip)
+{
+    openProgram();
+    choose("冠军大小");
+    QTest::mouseClick(&window->planChooser().addButton(), Qt::LeftButton);
+    clickTab(0);
+    const std::string builtIn = shownText();
+
+    QTest::mouseClick(tabs().tabButton(0, QTabBar::RightSide), Qt::LeftButton);
+    ASSERT_EQ(tabNames(), QStringList{QStringLiteral("冠军大小")});
+    BalloonTip& tip = window->undoTip();
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), QStringLiteral("已移除 冠军单双 · 撤销"));
+
+    QTest::mouseClick(&tip, Qt::LeftButton);
+    uiThread.runPending();
+    EXPECT_EQ(tabNames(), (QStringList{QStringLiteral("冠军单双"), QStringLiteral("冠军大小")}));
+    EXPECT_EQ(tabs().currentIndex(), 0);
+    EXPECT_EQ(shownText(), builtIn);
+    EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,冠军大小\r\n");
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST_F(PlanTabsTest, ASettingThatCannotBeSavedIsToldInATipAndHolds)
+{
+    velmora::testing::writeFileBytes(folder.path() / "not-a-folder", "x");
+    configDirectory = folder.path() / "not-a-folder" / "velmora";
+    openProgram();
+
+    window->formulaPeriodsList().setCurrentIndex(0);
+    QTest::mouseClick(&window->periodsSwitchButton(), Qt::LeftButton);
+
+    EXPECT_TRUE(window->noticeTip().isVisible());
+    const std::string said = window->noticeTip().text().toStdString();
+    EXPECT_NE(said.find(pathText(settingsFileIn(configDirectory))), std::string::npos) << said;
+    EXPECT_TRUE(dialogs.messages.empty());
+    // The plans took the new periods all the same: one-period windows.
+    EXPECT_NE(shownText().find("期→"), std::string::npos);
+    EXPECT_EQ(shownText().find("→5001期"), std::string::npos) << shownText();
 }
 
 TEST_F(PlanTabsTest, TheChosenPlansComeBackAfterARestart)

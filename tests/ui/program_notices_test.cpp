@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "drawserver/draw_store.h"
+#include "drawserver/draws/draw_store.h"
 #include "recording_notification_service.h"
 #include "support/temp_dir.h"
 

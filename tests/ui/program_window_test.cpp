@@ -28,7 +28,6 @@
 #include "base/clock.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
-#include "shell/server_client_access.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
 #include "shell/ui/desktop/windowed_app.h"
@@ -200,17 +199,15 @@ TEST_F(ProgramWindowTest, ClosingTheSplashWhileConnectHangsEndsTheProgramAtOnce)
             runProgram(
                 [&server] {
                     // The real client against a server that takes the handshake and never answers.
-                    auto client = std::make_unique<ServerClient>(makeCurlTransport());
-                    struct AtServer : ServerClientAccess {
-                        AtServer(std::unique_ptr<ServerClient> c, std::string u)
-                            : ServerClientAccess(std::move(c)), url(std::move(u)) {}
+                    struct AtServer : ServerClient {
+                        explicit AtServer(std::string u) : ServerClient(makeCurlTransport()), url(std::move(u)) {}
                         Result<AppInfo> connect(const std::string&, std::int32_t number) override
                         {
-                            return ServerClientAccess::connect(url, number);
+                            return ServerClient::connect(url, number);
                         }
                         std::string url;
                     };
-                    return std::make_unique<AtServer>(std::move(client), server.url("/appinit.php"));
+                    return std::make_unique<AtServer>(server.url("/appinit.php"));
                 },
                 [&server](Timings& timings) {
                     every10ms([&server, &timings] {

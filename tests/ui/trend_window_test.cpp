@@ -204,9 +204,13 @@ TEST_F(TrendWindowTest, AChartScrolledDownKeepsItsDrawsInViewWhenANewOneComes)
 TEST_F(TrendWindowTest, CallsAfterTheWindowIsGoneDoNothing)
 {
     delete window.data();
+    ASSERT_TRUE(window.isNull());
+    const qsizetype windows = QApplication::topLevelWidgets().size();
     view->setStatusText("x");
     show(1009, 10);
-    SUCCEED();
+    // Nothing is made again for them, and nothing reaches the logic.
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_TRUE(events.calls.empty());
 }
 
 }  // namespace

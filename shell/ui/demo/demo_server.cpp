@@ -4,11 +4,11 @@
 #include <QString>
 
 #include <algorithm>
-#include <ctime>
 #include <numeric>
 #include <random>
 #include <thread>
 
+#include "base/clock.h"
 #include "engine/draw_numbers.h"
 
 namespace velmora::ui {
@@ -25,22 +25,12 @@ constexpr std::int64_t kFirstWaitSeconds = 207;
 
 std::int64_t nowSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return systemClock().unixNowSeconds();
 }
 
 std::string localTimeText(std::int64_t unixSeconds)
 {
-    const std::time_t time = static_cast<std::time_t>(unixSeconds);
-    std::tm parts{};
-#ifdef _WIN32
-    localtime_s(&parts, &time);
-#else
-    localtime_r(&time, &parts);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
+    return dateTimeText(systemClock().unixToLocal(unixSeconds));
 }
 
 }  // namespace

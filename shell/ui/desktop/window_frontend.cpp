@@ -49,7 +49,7 @@ int runWindowFrontend(int argc, char** argv, bool verbose, AppEnvironment enviro
         const Frontend frontend{windows.view(),         windows.splash(),       windows.dialogs(),
                                 windows.clipboard(),    windows.urlOpener(),    launcher,
                                 systemClock(),          windows.uiThread(),     &windows.trendView(),
-                                &windows.noticeView(),  &windows.saveDialog()};
+                                &windows.noticeView(),  &windows.saveDialog(),  &windows.recordView()};
         auto application = std::make_shared<Application>(frontend, std::move(environment));
         windows.attach(application);
         application->start();
