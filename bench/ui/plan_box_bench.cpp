@@ -13,9 +13,11 @@
 #include <QWindow>
 
 #include <malloc.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -119,6 +121,15 @@ public:
         return shown;
     }
     int lineCount() const { return m_board.plan(1).lineCount(); }
+    // The bytes of every plan's text, as copying would give it.
+    std::size_t textBytes() const
+    {
+        std::size_t bytes = 0;
+        for (const char* name : {"冠军单双", "冠军大小"}) {
+            bytes += m_board.renderPlanByName(name).size();
+        }
+        return bytes;
+    }
 
 private:
     QPointer<ui::MainWindow> m_window;
@@ -160,6 +171,47 @@ void BM_NewDrawTabNotShown(benchmark::State& state)
     runDraws(state, true);
 }
 BENCHMARK(BM_NewDrawTabNotShown)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+std::size_t residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A day of draws, one a minute, into the window with two plans that already
+// hold 10,000 lines: what the heap and the resident memory grew by, beside
+// what the plans' own text grew by.
+void BM_SimulatedDay(benchmark::State& state)
+{
+    constexpr int drawsPerDay = 1440;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlanWindow window(10000, true);
+        const std::size_t textBefore = window.textBytes();
+        malloc_trim(0);
+        const std::size_t heapBefore = mallinfo2().uordblks;
+        const std::size_t residentBefore = residentBytes();
+        state.ResumeTiming();
+        for (int i = 0; i < drawsPerDay; ++i) {
+            window.nextDraw();
+        }
+        state.PauseTiming();
+        malloc_trim(0);
+        const double text = static_cast<double>(window.textBytes()) - static_cast<double>(textBefore);
+        state.counters["text_growth_kB"] = text / 1e3;
+        state.counters["heap_growth_kB"] = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / 1e3;
+        state.counters["resident_growth_kB"] = (static_cast<double>(residentBytes()) - static_cast<double>(residentBefore)) / 1e3;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SimulatedDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
