@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -142,6 +144,46 @@ void BM_NewDrawWholeText(benchmark::State& state)
     newDraws<DiscardingPlanBox>(state);
 }
 BENCHMARK(BM_NewDrawWholeText)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// A day of draws, one a minute, into two plans of one-period windows that
+// already hold 10,000 lines each, shown in boxes that keep their text: what
+// the heap grew by (free pages handed back at both ends).
+void BM_SimulatedDay(benchmark::State& state)
+{
+    constexpr int drawsPerDay = 1440;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SilentSink sink;
+        PlanCatalogue catalogue(sink);
+        PlanBoard board(catalogue);
+        const auto draws = makeHistory(10000 + drawsPerDay);  // newest first
+        auto next = draws.rbegin();
+        for (const char* name : {"冠军单双", "冠军大小"}) {
+            board.addPlanByName(name, name, 1);
+        }
+        for (int i = 0; i + 1 < 10000; ++i, ++next) {
+            board.processDraw(next->period, next->numbers, next->seedBase);
+        }
+        const std::vector<DrawRecord> history;
+        PlanManager manager(board, history);
+        TextPlanBox first;
+        TextPlanBox second;
+        manager.bind(first, "冠军单双");
+        manager.bind(second, "冠军大小");
+        manager.show();
+        malloc_trim(0);
+        const auto heapBefore = static_cast<double>(mallinfo2().uordblks);
+        state.ResumeTiming();
+        for (int i = 0; i < drawsPerDay; ++i) {
+            manager.onNewDraw(*next++);
+        }
+        state.PauseTiming();
+        malloc_trim(0);
+        state.counters["heap_growth_kB"] = (static_cast<double>(mallinfo2().uordblks) - heapBefore) / 1e3;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SimulatedDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
