@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +43,10 @@ struct ChanceFigures {
 // periods, also for a line that a skipped draw closed early.
 ChanceFigures chanceFigures(const Plan& plan);
 
+// Sets the rates, their interval and the verdict from the counts of closed
+// lines and the sum of their window chances.
+void settleChanceFigures(ChanceFigures& figures, double chanceSum);
+
 // The same from each line's window chance and state, oldest first, for
 // lines kept elsewhere than in a plan (only closed lines count, so the open
 // line may be left out). The figures hold no line chances.
@@ -74,6 +79,24 @@ double windowChance(double hitChance, int periods);
 // The chance that no run of misses is longer than m, for windows taken in
 // order, each missing with its own chance.
 double longestRunAtMostChance(std::span<const double> missChances, int m);
+
+// The same worked out window by window, so that a window added later costs
+// constant work: longestRunAtMostChance is this over all the windows.
+class LongestRunChance {
+public:
+    explicit LongestRunChance(int m);
+    // Adds windows after those added before, in order.
+    void add(std::span<const double> missChances);
+    // Over the windows added so far (1 before any; 0 for m below 0).
+    double chance() const;
+
+private:
+    std::vector<double> m_start;
+    std::size_t m_newest = 0;
+    double m_scale = 1.0;
+    double m_total = 1.0;
+    bool m_none = false;
+};
 
 // The smallest m for which that chance reaches one half.
 int medianLongestRun(std::span<const double> missChances);

@@ -150,7 +150,21 @@ std::string ConsoleMainView::planText()
 void ConsoleMainView::Box::setText(const std::string& text)
 {
     m_text = text;
-    std::string shown = "—— " + m_name + " ——\n" + text;
+    print();
+}
+
+bool ConsoleMainView::Box::changeText(const PlanTextChange& change)
+{
+    if (!applyPlanTextChange(m_text, change)) {
+        return false;
+    }
+    print();
+    return true;
+}
+
+void ConsoleMainView::Box::print()
+{
+    std::string shown = "—— " + m_name + " ——\n" + m_text;
     if (!m_figures.empty()) {
         shown += "\n\n" + m_figures;
     }

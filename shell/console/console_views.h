@@ -53,17 +53,20 @@ public:
     void flushRows();
 
 private:
-    // Prints when its text changes; the figures, which the plan manager sets
-    // first, follow the text.
+    // Prints its whole text when it changes, however it was changed; the
+    // figures, which the plan manager sets first, follow the text.
     class Box : public PlanBox {
     public:
         Box(ConsoleMainView& view, std::string name) : m_view(view), m_name(std::move(name)) {}
         void setText(const std::string& text) override;
+        bool changeText(const PlanTextChange& change) override;
         void moveCaretToEnd() override {}
         void setFiguresText(const std::string& text) override { m_figures = text; }
         const std::string& text() const { return m_text; }
 
     private:
+        void print();
+
         ConsoleMainView& m_view;
         std::string m_name;
         std::string m_text;

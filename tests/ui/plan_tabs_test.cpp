@@ -14,6 +14,11 @@
 #include <memory>
 
 #include "base/gbk.h"
+#include "board/chance_figures.h"
+#include "board/plan_board.h"
+#include "board/plan_manager.h"
+#include "board/plan_statistics.h"
+#include "engine/plan_catalogue.h"
 #include "shell/app_environment.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
@@ -28,8 +33,10 @@
 #include "shell/ui/window/plan_edit.h"
 #include "shell/ui/window/plan_tabs.h"
 #include "support/fake_clock.h"
+#include "support/fake_server_access.h"
 #include "support/queued_ui_thread.h"
 #include "support/recording_dialogs.h"
+#include "support/recording_message_sink.h"
 #include "support/recording_splash.h"
 #include "support/temp_dir.h"
 #include "ui_test_support.h"
@@ -312,6 +319,62 @@ TEST_F(PlanTabsTest, ADamagedStoredListGivesTheBuiltInPlanAlone)
     EXPECT_EQ(tabNames(), QStringList{QStringLiteral("冠军单双")});
     EXPECT_NE(shownText().find("冠军单双【"), std::string::npos);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Two plans behind the tabs of the real window, with the plan manager
+// changing them draw by draw.
+TEST(PlanTabsChanges, EveryTabFollowsTheDrawsAndCopyGivesTheWholeTextOfTheTabShown)
+{
+    QPointer<MainWindow> window = new MainWindow();
+    MainWindowView view(window);
+    testing::RecordingWindowEvents events;
+    SystemClipboard clipboard;
+    events.copyAction = [&] {
+        std::string whyNot;
+        clipboard.setText(view.planText(), whyNot);
+    };
+    window->setEvents(&events);
+    view.showAndActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    velmora::testing::RecordingMessageSink sink;
+    PlanCatalogue catalogue{sink};
+    PlanBoard board{catalogue};
+    const char* const names[] = {"冠军单双", "冠军3胆"};
+    std::vector<DrawRecord> history;
+    PlanManager manager(board, history);
+    for (const char* name : names) {
+        ASSERT_TRUE(board.addPlanByName(name, name, 1));
+        manager.bind(view.addPlanTab(name), name);
+    }
+    view.showPlanTab(0);
+
+    for (int period = 100; period < 130; ++period)
+        history.insert(history.begin(), velmora::testing::makeDraw(period));
+    manager.rebuild(1);
+
+    for (int period = 130; period < 200; ++period) {
+        history.insert(history.begin(), velmora::testing::makeDraw(period));
+        manager.onNewDraw(history.front());
+        if (period % 9 == 0)
+            view.showPlanTab(period % 2);
+        const char* shown = names[window->planTabs().currentIndex()];
+        const std::string whole = planDisplayText(board, shown);
+        ASSERT_EQ(view.planText(), whole) << period << " " << shown;
+        ASSERT_EQ(window->planEdit().toPlainText(), QString::fromStdString(whole).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+            << period;
+        ASSERT_EQ(window->planFigures().text(),
+                  QString::fromStdString(chanceFiguresText(chanceFigures(*board.planByName(shown)))).remove(QLatin1Char('\r')))
+            << period;
+    }
+    for (int tab : {1, 0}) {
+        view.showPlanTab(tab);
+        EXPECT_EQ(view.planText(), planDisplayText(board, names[tab]));
+        QTest::mouseClick(&window->copyButton(), Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), planDisplayText(board, names[tab]));
+    }
+    delete window.data();
+    testing::settle();
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ void PlanTabBox::setText(const std::string& text)
         m_tabs->setPlanText(m_key, text);
 }
 
+bool PlanTabBox::changeText(const PlanTextChange& change)
+{
+    return !m_tabs || m_tabs->changePlanText(m_key, change);
+}
+
 void PlanTabBox::moveCaretToEnd()
 {
     if (m_tabs)

@@ -19,6 +19,7 @@ public:
     PlanTabBox(PlanTabs* tabs, int key);
 
     void setText(const std::string& text) override;
+    bool changeText(const PlanTextChange& change) override;
     void moveCaretToEnd() override;
     void setFiguresText(const std::string& text) override;
 
