@@ -1,6 +1,7 @@
 #include "base/clock.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include "base/calendar.h"
@@ -61,6 +62,14 @@ Clock& systemClock()
 {
     static SystemClock clock;
     return clock;
+}
+
+std::string dateTimeText(const LocalDateTime& local)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.year, local.month, local.day, local.hour,
+                  local.minute, local.second);
+    return text;
 }
 
 }  // namespace velmora

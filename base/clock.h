@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace velmora {
 
@@ -40,5 +41,8 @@ public:
 
 // The computer's clock and time zone.
 Clock& systemClock();
+
+// "YYYY-MM-DD HH:MM:SS", as draw times are written.
+std::string dateTimeText(const LocalDateTime& local);
 
 }  // namespace velmora

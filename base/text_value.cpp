@@ -1,6 +1,7 @@
 #include "base/text_value.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 
@@ -63,6 +64,13 @@ std::string numberText(double value)
 std::string numberText(std::int64_t value)
 {
     return std::to_string(value);
+}
+
+void appendNumberText(std::string& out, std::int64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
 std::string periodAfter(std::string_view period, std::int64_t k)

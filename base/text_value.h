@@ -28,6 +28,8 @@ std::string numberText(double value);
 
 // Plain decimal text of an integer.
 std::string numberText(std::int64_t value);
+// The same, appended: for texts written a number at a time.
+void appendNumberText(std::string& out, std::int64_t value);
 
 // Decimal text of the period k places after `period` (k may be negative);
 // with k = 0 it normalises a period text.

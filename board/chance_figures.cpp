@@ -46,32 +46,31 @@ double windowChance(double hitChance, int periods)
     return 1.0 - std::pow(1.0 - hitChance, std::max(periods, 1));
 }
 
-double longestRunAtMostChance(std::span<const double> missChances, int m)
+// The chance that the current run of misses is r and no run so far was
+// longer than m, for r = 0..m. A window moves every run one longer with its
+// miss chance and starts a run of 0 with the rest; the run that would grow
+// past m drops out.
+//
+// Moving every run is one product: the run that started at window t holds
+// start[t] times the product of the miss chances since, kept as one running
+// `scale` (start[t] is stored divided by the scale of its time). A ring of
+// m + 1 starts then makes each window constant work.
+LongestRunChance::LongestRunChance(int m)
+    : m_start(static_cast<std::size_t>(std::max(m, 0)) + 1, 0.0)
+    , m_none(m < 0)
 {
-    if (m < 0) {
-        return 0.0;
-    }
-    // The chance that the current run of misses is r and no run so far was
-    // longer than m, for r = 0..m. A window moves every run one longer with
-    // its miss chance and starts a run of 0 with the rest; the run that would
-    // grow past m drops out.
-    //
-    // Moving every run is one product: the run that started at window t holds
-    // start[t] times the product of the miss chances since, kept as one
-    // running `scale` (start[t] is stored divided by the scale of its time).
-    // A ring of m + 1 starts then makes each window constant work.
-    const std::size_t size = static_cast<std::size_t>(m) + 1;
-    std::vector<double> start(size, 0.0);
-    std::size_t newest = 0;
-    start[newest] = 1.0;
-    double scale = 1.0;
-    double total = 1.0;
-    auto rescale = [&] {
-        for (double& value : start) {
-            value *= scale;
-        }
-        scale = 1.0;
-    };
+    m_start[m_newest] = 1.0;
+}
+
+void LongestRunChance::add(std::span<const double> missChances)
+{
+    // Held in locals over the loop, which the compiler cannot do for members
+    // that the ring's writes might alias.
+    std::vector<double>& start = m_start;
+    const std::size_t size = start.size();
+    std::size_t newest = m_newest;
+    double scale = m_scale;
+    double total = m_total;
     for (double miss : missChances) {
         const std::size_t oldest = newest + 1 == size ? 0 : newest + 1;  // its run is m long and cannot grow
         const double dropped = start[oldest] * scale;
@@ -87,18 +86,37 @@ double longestRunAtMostChance(std::span<const double> missChances, int m)
             continue;
         }
         if (scale * miss < 1e-150) {
-            rescale();
+            for (double& value : start) {
+                value *= scale;
+            }
+            scale = 1.0;
         }
         scale *= miss;
         start[oldest] = fresh / scale;
         newest = oldest;
     }
-    rescale();
+    m_newest = newest;
+    m_scale = scale;
+    m_total = total;
+}
+
+double LongestRunChance::chance() const
+{
+    if (m_none) {
+        return 0.0;
+    }
     double sum = 0.0;
-    for (double value : start) {
-        sum += value;
+    for (double value : m_start) {
+        sum += value * m_scale;
     }
     return sum;
+}
+
+double longestRunAtMostChance(std::span<const double> missChances, int m)
+{
+    LongestRunChance run(m);
+    run.add(missChances);
+    return run.chance();
 }
 
 int medianLongestRun(std::span<const double> missChances)
@@ -156,33 +174,52 @@ int medianLongestRun(std::span<const double> missChances)
     return at;
 }
 
+double lineWindowChance(const Plan& plan, const std::string& prediction)
+{
+    const double p = plan.predictor ? plan.predictor->hitChance(prediction) : 0.0;
+    return windowChance(p, plan.periods);
+}
+
 ChanceFigures chanceFigures(const Plan& plan)
 {
-    ChanceFigures figures;
-    figures.periods = plan.periods;
-    figures.lineChances.reserve(plan.lines.size());
-
     // A plan's predictions repeat (冠军单双 has two), so each text is worked
     // out once.
     std::unordered_map<std::string, double> windowChances;
-    std::vector<double> missChances;
-    double chanceSum = 0.0;
-    int run = 0;
+    std::vector<double> chances;
+    std::vector<LineState> states;
+    chances.reserve(plan.lines.size());
+    states.reserve(plan.lines.size());
     for (const PlanLine& line : plan.lines) {
         auto known = windowChances.find(line.prediction);
         if (known == windowChances.end()) {
-            const double p = plan.predictor ? plan.predictor->hitChance(line.prediction) : 0.0;
-            known = windowChances.emplace(line.prediction, windowChance(p, plan.periods)).first;
+            known = windowChances.emplace(line.prediction, lineWindowChance(plan, line.prediction)).first;
         }
-        const double chance = known->second;
-        figures.lineChances.push_back(chance);
-        if (line.state == LineState::waiting) {
+        chances.push_back(known->second);
+        states.push_back(line.state);
+    }
+    ChanceFigures figures = chanceFigures(plan.periods, chances, states);
+    figures.lineChances = std::move(chances);
+    return figures;
+}
+
+ChanceFigures chanceFigures(int periods, std::span<const double> lineChances, std::span<const LineState> lineStates)
+{
+    ChanceFigures figures;
+    figures.periods = periods;
+    std::vector<double> missChances;
+    double chanceSum = 0.0;
+    int run = 0;
+    const std::size_t count = std::min(lineChances.size(), lineStates.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const double chance = lineChances[i];
+        const LineState state = lineStates[i];
+        if (state == LineState::waiting) {
             continue;
         }
         ++figures.closed;
         chanceSum += chance;
         missChances.push_back(1.0 - chance);
-        if (line.state == LineState::hit) {
+        if (state == LineState::hit) {
             ++figures.hits;
             run = 0;
         } else {
@@ -191,6 +228,18 @@ ChanceFigures chanceFigures(const Plan& plan)
         }
     }
     figures.currentMissRun = run;
+    settleChanceFigures(figures, chanceSum);
+    figures.chanceMedianLongestMissRun = medianLongestRun(missChances);
+    return figures;
+}
+
+void settleChanceFigures(ChanceFigures& figures, double chanceSum)
+{
+    figures.hitRate = 0.0;
+    figures.chanceRate = 0.0;
+    figures.wilsonLow = 0.0;
+    figures.wilsonHigh = 0.0;
+    figures.verdict = ChanceVerdict::noSignificantDifference;
     if (figures.closed > 0) {
         figures.hitRate = static_cast<double>(figures.hits) / figures.closed;
         figures.chanceRate = chanceSum / figures.closed;
@@ -203,8 +252,6 @@ ChanceFigures chanceFigures(const Plan& plan)
             figures.verdict = ChanceVerdict::belowChance;
         }
     }
-    figures.chanceMedianLongestMissRun = medianLongestRun(missChances);
-    return figures;
 }
 
 std::string chanceVerdictText(ChanceVerdict verdict)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 namespace velmora {
 
 struct Plan;
+enum class LineState : std::int32_t;
 
 // Where the chance rate lies against the 95 % interval of the observed rate.
 enum class ChanceVerdict {
@@ -40,6 +43,19 @@ struct ChanceFigures {
 // periods, also for a line that a skipped draw closed early.
 ChanceFigures chanceFigures(const Plan& plan);
 
+// Sets the rates, their interval and the verdict from the counts of closed
+// lines and the sum of their window chances.
+void settleChanceFigures(ChanceFigures& figures, double chanceSum);
+
+// The same from each line's window chance and state, oldest first, for
+// lines kept elsewhere than in a plan (only closed lines count, so the open
+// line may be left out). The figures hold no line chances.
+ChanceFigures chanceFigures(int periods, std::span<const double> lineChances,
+                            std::span<const LineState> lineStates);
+
+// The window chance of a line of the plan that predicts this.
+double lineWindowChance(const Plan& plan, const std::string& prediction);
+
 // The figures as aligned lines, then the plain sentence that plans are random
 // choices. Lines are joined by "\r\n", as in the plan box; the last has none.
 std::string chanceFiguresText(const ChanceFigures& figures);
@@ -63,6 +79,24 @@ double windowChance(double hitChance, int periods);
 // The chance that no run of misses is longer than m, for windows taken in
 // order, each missing with its own chance.
 double longestRunAtMostChance(std::span<const double> missChances, int m);
+
+// The same worked out window by window, so that a window added later costs
+// constant work: longestRunAtMostChance is this over all the windows.
+class LongestRunChance {
+public:
+    explicit LongestRunChance(int m);
+    // Adds windows after those added before, in order.
+    void add(std::span<const double> missChances);
+    // Over the windows added so far (1 before any; 0 for m below 0).
+    double chance() const;
+
+private:
+    std::vector<double> m_start;
+    std::size_t m_newest = 0;
+    double m_scale = 1.0;
+    double m_total = 1.0;
+    bool m_none = false;
+};
 
 // The smallest m for which that chance reaches one half.
 int medianLongestRun(std::span<const double> missChances);

@@ -29,6 +29,9 @@ Plan::Plan(const Plan& other)
     , lines(other.lines)
     , lineForm(other.lineForm)
     , periods(other.periods)
+    , hitLines(other.hitLines)
+    , missedLines(other.missedLines)
+    , linesBefore(other.linesBefore)
 {
 }
 

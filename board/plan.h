@@ -48,6 +48,14 @@ struct Plan {
     LineForm lineForm = LineForm::bracket;
     int periods = 3;  // window of each new line
 
+    // Kept by the board as lines close and go, so that what one draw changed
+    // is known without a pass over the lines: the hit and the missed lines
+    // among `lines`, and how many lines the plan had before lines.front()
+    // (dropped off the top or cleared), which numbers every line it ever had.
+    int hitLines = 0;
+    int missedLines = 0;
+    std::int64_t linesBefore = 0;
+
     Plan();
     ~Plan();
     Plan(const Plan& other);

@@ -31,6 +31,21 @@ std::int64_t periodPlus(std::int64_t period, std::int64_t k)
     return sum;
 }
 
+// Moves a line to a state, keeping the plan's counts.
+void setLineState(Plan& plan, PlanLine& line, LineState state)
+{
+    const auto count = [&plan](LineState of, int step) {
+        if (of == LineState::hit) {
+            plan.hitLines += step;
+        } else if (of == LineState::missed) {
+            plan.missedLines += step;
+        }
+    };
+    count(line.state, -1);
+    line.state = state;
+    count(state, 1);
+}
+
 }  // namespace
 
 PlanBoard::PlanBoard(PlanCatalogue& catalogue)
@@ -63,6 +78,14 @@ bool PlanBoard::addPlanByName(const std::string& planName, const std::string& di
     return true;
 }
 
+void PlanBoard::insertPlan(Plan plan, int position)
+{
+    const auto at = position >= 0 && static_cast<std::size_t>(position) < m_plans.size()
+        ? m_plans.begin() + position
+        : m_plans.end();
+    m_plans.insert(at, std::move(plan));
+}
+
 int PlanBoard::findPlan(const std::string& name) const
 {
     for (std::size_t i = 0; i < m_plans.size(); ++i) {
@@ -89,7 +112,10 @@ void PlanBoard::setPlanPeriods(int periods, const std::string& name, bool onePla
 void PlanBoard::clearAllLines()
 {
     for (auto& plan : m_plans) {
+        plan.linesBefore += plan.lineCount();
         plan.lines.clear();
+        plan.hitLines = 0;
+        plan.missedLines = 0;
     }
 }
 
@@ -160,7 +186,7 @@ bool PlanBoard::processDraw(std::int64_t p, const NumbersText& checkedNumbers, s
             // A draw past the window: its last period was never seen, so the
             // line missed there; the next one opens as for a fresh plan.
             if (p > open.endPeriod) {
-                open.state = LineState::missed;
+                setLineState(plan, open, LineState::missed);
                 open.checkedPeriod = open.endPeriod;
                 open.checkedNumbers = NumbersText();
                 startLine(plan, periodPlus(p, -1), seed);
@@ -175,13 +201,13 @@ bool PlanBoard::processDraw(std::int64_t p, const NumbersText& checkedNumbers, s
         line.checkedNumbers = checkedNumbers;
         const bool hit = plan.predictor->验证预测(m_numbers, line.prediction) != 0;
         if (hit) {
-            line.state = LineState::hit;
+            setLineState(plan, line, LineState::hit);
             startLine(plan, p, seed);
         } else if (line.endPeriod == p) {
-            line.state = LineState::missed;
+            setLineState(plan, line, LineState::missed);
             startLine(plan, p, seed);
         } else {
-            line.state = LineState::waiting;
+            setLineState(plan, line, LineState::waiting);
         }
     }
     return true;
@@ -195,7 +221,9 @@ void PlanBoard::startLine(Plan& plan, std::int64_t basePeriod, std::int32_t seed
     line.state = LineState::waiting;
     line.prediction = plan.predictor->取下期预测(seedSum(seed, plan.nameHash));
     if (m_maxLines > 0 && plan.lineCount() >= m_maxLines) {
+        setLineState(plan, plan.lines.front(), LineState::waiting);
         plan.lines.pop_front();
+        ++plan.linesBefore;
     }
     plan.lines.push_back(std::move(line));
 }

@@ -42,6 +42,9 @@ public:
     // Takes the first plan with the name off the board; false when there is
     // none.
     bool removePlan(const std::string& name);
+    // Puts a plan taken off before back, with its lines, before the plan at
+    // the 0-based position (at the end for a position past the last).
+    void insertPlan(Plan plan, int position);
 
     // The most lines a plan keeps (the oldest go first); 0 or less: no bound.
     void setMaxLines(int n) { m_maxLines = n; }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "board/chance_tally.h"
 #include "engine/draw_record.h"
 
 namespace velmora {
@@ -27,7 +29,12 @@ public:
     // Stops showing the plan; its box is not touched again.
     void unbind(const std::string& planName);
 
-    // Applies the draw with its own seed base, then shows the plan.
+    // Applies the draw with its own seed base, then shows each bound plan by
+    // changing only what the draw changed in its box: the line that was
+    // open, the lines opened since, what follows the lines and the lines
+    // dropped off the top. The work does not grow with the lines shown,
+    // except that lines dropped off the top have the figures against chance
+    // worked out afresh.
     void onNewDraw(const DrawRecord& draw);
 
     // Clears every plan's lines, sets their periods and replays the newest
@@ -42,7 +49,7 @@ public:
     void catchUp();
 
     // Gives each bound plan's box the plan's figures against chance, then
-    // its text with its statistics, and moves the caret to the end.
+    // its whole text with its statistics, and moves the caret to the end.
     void show();
 
     // The bound plans, in the order they were bound.
@@ -52,9 +59,18 @@ private:
     struct Binding {
         std::string planName;
         PlanBox* box = nullptr;
+        // What the box was last given, for changing it after a draw. Lines
+        // are numbered as Plan::linesBefore numbers them; no open line: the
+        // next showing gives the whole text.
+        std::int64_t firstLine = 0;
+        std::int64_t openLine = -1;
+        std::size_t tailLines = 0;  // text lines from the open line's start to the end
+        int periods = 0;
+        ChanceTally chance;
     };
 
-    void replayHistory();
+    void showWhole(Binding& binding);
+    void showChange(Binding& binding);
 
     PlanBoard& m_board;
     const std::vector<DrawRecord>& m_history;

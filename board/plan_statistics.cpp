@@ -52,9 +52,12 @@ std::string percentText(double percent)
     return numberText(roundTwoDecimals(percent));
 }
 
-namespace {
+PlanStatistics keptStatistics(const Plan& plan)
+{
+    return PlanStatistics {plan.lineCount(), plan.hitLines, plan.missedLines};
+}
 
-void appendSummary(std::string& text, const PlanStatistics& stats)
+void appendPlanSummary(std::string& text, const PlanStatistics& stats)
 {
     text += "\r\n\r\n当前计划统计：总计";
     text += std::to_string(stats.total);
@@ -67,6 +70,8 @@ void appendSummary(std::string& text, const PlanStatistics& stats)
     text += "%\r\n彩票有风险，投注需谨慎！";
 }
 
+namespace {
+
 std::string displayText(const Plan* plan)
 {
     PlanStatistics stats;
@@ -75,7 +80,7 @@ std::string displayText(const Plan* plan)
         stats = planStatistics(*plan);
         text = renderPlan(*plan);
     }
-    appendSummary(text, stats);
+    appendPlanSummary(text, stats);
     return text;
 }
 
@@ -95,7 +100,7 @@ void writePlanDisplayText(const Plan& plan, const std::function<void(std::string
 {
     std::string text;
     writePlan(plan, text, write);
-    appendSummary(text, planStatistics(plan));
+    appendPlanSummary(text, planStatistics(plan));
     write(text);
 }
 

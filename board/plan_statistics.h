@@ -14,9 +14,19 @@ struct PlanStatistics {
     int total = 0;
     int hits = 0;
     int misses = 0;
+
+    bool operator==(const PlanStatistics&) const = default;
 };
 
 PlanStatistics planStatistics(const Plan& plan);
+
+// The same counts as the board keeps them in the plan, without a pass over
+// its lines; equal to planStatistics for any plan the board built.
+PlanStatistics keptStatistics(const Plan& plan);
+
+// The summary that ends the plan box, appended to `text`: two blank lines,
+// the counts with the rate, and the risk warning.
+void appendPlanSummary(std::string& text, const PlanStatistics& stats);
 
 // The hit rate 100 / (total / hits) rounded half up to two decimals and
 // written without trailing zeros: 66.67, 12.5, 100. No hits (or no lines)

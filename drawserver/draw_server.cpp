@@ -1,18 +1,19 @@
 #include "drawserver/draw_server.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "drawserver/draw_import.h"
-#include "drawserver/draw_publisher.h"
-#include "drawserver/draw_store.h"
-#include "drawserver/http_server.h"
+#include "base/clock.h"
+#include "drawserver/draws/draw_import.h"
+#include "drawserver/draws/draw_publisher.h"
+#include "drawserver/draws/draw_store.h"
+#include "drawserver/http/http_server.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/release_signing.h"
-#include "drawserver/request_handler.h"
-#include "drawserver/server_clock.h"
-#include "drawserver/ticket_book.h"
-#include "drawserver/update_file.h"
+#include "drawserver/release/release_signing.h"
+#include "drawserver/http/request_handler.h"
+#include "drawserver/http/ticket_book.h"
+#include "drawserver/release/update_file.h"
 
 namespace velmora::drawserver {
 namespace {
@@ -41,14 +42,18 @@ bool runImport(DrawStore& store, const std::string& path, std::int64_t now, LogS
         log.write("import " + path + " line " + std::to_string(problem.line) + ": " + problem.message);
     }
     log.write("import " + path + ": " + std::to_string(report.imported) + " draws stored, "
-              + std::to_string(report.duplicates.size()) + " duplicates skipped, "
-              + std::to_string(report.rejected.size()) + " rows rejected");
+              + std::to_string(report.duplicateRows) + " duplicates skipped, "
+              + std::to_string(report.rejectedRows) + " rows rejected"
+              + (report.rejectedRows + report.duplicateRows
+                         > static_cast<int>(report.rejected.size() + report.duplicates.size())
+                     ? " (the first " + std::to_string(kMaxListedImportRows) + " of each listed)"
+                     : ""));
     return true;
 }
 
 }  // namespace
 
-DrawServer::DrawServer(ServerOptions options, const ServerClock& clock, LogSink& log)
+DrawServer::DrawServer(ServerOptions options, const Clock& clock, LogSink& log)
     : m_options(std::move(options))
     , m_clock(clock)
     , m_log(log)
@@ -106,7 +111,7 @@ bool DrawServer::start(std::string& error)
         return false;
     }
     if (!m_options.importFile.empty()
-        && !runImport(*m_store, m_options.importFile, m_clock.nowSeconds(), m_log, error)) {
+        && !runImport(*m_store, m_options.importFile, m_clock.unixNowSeconds(), m_log, error)) {
         return false;
     }
     m_publisher = std::make_unique<DrawPublisher>(*m_store, m_clock, DrawSchedule(m_options.intervalSeconds), m_log);
@@ -175,14 +180,31 @@ void DrawServer::runSchedule()
 {
     std::unique_lock lock(m_scheduleMutex);
     while (!m_stopping) {
-        m_scheduleWake.wait_for(lock, m_options.scheduleCheck);
+        m_scheduleWake.wait_for(lock, m_options.scheduleCheck,
+                                [this] { return m_stopping || m_passesWanted > m_passesBegun; });
         if (m_stopping) {
             break;
         }
+        const std::uint64_t pass = ++m_passesBegun;
         lock.unlock();
         m_publisher->publishDue();
         lock.lock();
+        m_passesDone = pass;
+        m_schedulePassed.notify_all();
     }
+}
+
+void DrawServer::checkScheduleNow()
+{
+    std::unique_lock lock(m_scheduleMutex);
+    if (!m_scheduleThread.joinable()) {
+        return;
+    }
+    // A pass that begins from here on reads the clock after this call.
+    const std::uint64_t pass = m_passesBegun + 1;
+    m_passesWanted = std::max(m_passesWanted, pass);
+    m_scheduleWake.notify_all();
+    m_schedulePassed.wait(lock, [&] { return m_stopping || m_passesDone >= pass; });
 }
 
 void DrawServer::wait()
@@ -203,6 +225,7 @@ void DrawServer::stop()
         m_stopping = true;
     }
     m_scheduleWake.notify_all();
+    m_schedulePassed.notify_all();
     if (m_scheduleThread.joinable()) {
         m_scheduleThread.join();
     }

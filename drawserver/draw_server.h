@@ -1,12 +1,17 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "drawserver/server_options.h"
+
+namespace velmora {
+class Clock;
+}  // namespace velmora
 
 namespace velmora::drawserver {
 
@@ -15,7 +20,6 @@ class DrawStore;
 class HttpServer;
 class LogSink;
 class RequestHandler;
-class ServerClock;
 class SnapshotSource;
 class TicketBook;
 
@@ -23,7 +27,7 @@ class TicketBook;
 // tickets and the HTTP front.
 class DrawServer {
 public:
-    DrawServer(ServerOptions options, const ServerClock& clock, LogSink& log);
+    DrawServer(ServerOptions options, const Clock& clock, LogSink& log);
     DrawServer(const DrawServer&) = delete;
     DrawServer& operator=(const DrawServer&) = delete;
     ~DrawServer();
@@ -45,11 +49,16 @@ public:
     // Blocks until the server has stopped (by stop() or a signal).
     void wait();
 
+    // Has the schedule look at the clock now and returns once it has
+    // published every draw due by then; at once when the server is not
+    // running. Tests move the clock and call this instead of waiting.
+    void checkScheduleNow();
+
 private:
     void runSchedule();
 
     ServerOptions m_options;
-    const ServerClock& m_clock;
+    const Clock& m_clock;
     LogSink& m_log;
 
     std::unique_ptr<DrawStore> m_store;
@@ -61,6 +70,11 @@ private:
     std::thread m_scheduleThread;
     std::mutex m_scheduleMutex;
     std::condition_variable m_scheduleWake;
+    std::condition_variable m_schedulePassed;
+    // Passes of the schedule asked for by checkScheduleNow(), begun and done.
+    std::uint64_t m_passesWanted = 0;
+    std::uint64_t m_passesBegun = 0;
+    std::uint64_t m_passesDone = 0;
     bool m_stopping = false;
     bool m_stopOnSignals = false;
 };

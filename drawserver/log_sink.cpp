@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "drawserver/local_time.h"
-#include "drawserver/server_clock.h"
+#include "base/clock.h"
+#include "drawserver/draws/local_time.h"
 
 namespace velmora::drawserver {
 
 void StderrLog::write(std::string_view line)
 {
-    std::string text = localTimeText(SystemServerClock().nowSeconds());
+    std::string text = localTimeText(systemClock().unixNowSeconds());
     text += " velmora-server: ";
     text += line;
     text += '\n';

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "drawserver/draw_server.h"
 #include "drawserver/log_sink.h"
-#include "drawserver/release_signing.h"
-#include "drawserver/server_clock.h"
+#include "drawserver/release/release_signing.h"
 
 using namespace velmora::drawserver;
 
@@ -33,9 +33,8 @@ int main(int argc, char** argv)
         return code;
     }
 
-    SystemServerClock clock;
     StderrLog log;
-    DrawServer server(parsed.options, clock, log);
+    DrawServer server(parsed.options, velmora::systemClock(), log);
     server.stopOnSignals();
     std::string error;
     if (!server.start(error)) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/command_line.h"
+
 namespace velmora::drawserver {
 namespace {
 
@@ -47,83 +49,97 @@ bool readListen(const std::string& text, std::string& address, unsigned short& p
     return true;
 }
 
+// A text value; empty is refused with "NAME needs a file name" or "NAME needs a value".
+OptionRow textOption(std::string name, std::string valueName, std::string help, std::string& into, bool file,
+    bool* given = nullptr)
+{
+    const std::string empty = name + (file ? " needs a file name" : " needs a value");
+    TakeValue take = [&into, empty, given](const std::string& value) {
+        if (value.empty()) {
+            return empty;
+        }
+        into = value;
+        if (given != nullptr) {
+            *given = true;
+        }
+        return std::string();
+    };
+    return valueOption(std::move(name), std::move(valueName), std::move(help), std::move(take));
+}
+
+Command serverCommand(ServerOptions& options, bool& versionGiven)
+{
+    return Command({
+        valueOption("--listen", "ADDR:PORT", "where to listen (default 127.0.0.1:19200)",
+            [&options](const std::string& value) {
+                if (!readListen(value, options.listenAddress, options.port)) {
+                    return "--listen wants ADDR:PORT, for example 127.0.0.1:19200, not \"" + value + "\"";
+                }
+                return std::string();
+            }),
+        textOption("--db", "FILE",
+            "the draw store (default $XDG_DATA_HOME/velmora/draws.sqlite,\n"
+            "else ~/.local/share/velmora/draws.sqlite)",
+            options.dbPath, true),
+        valueOption("--interval", "SECONDS", "time between draws, 1 to 86400 (default 300)",
+            [&options](const std::string& value) {
+                std::int64_t seconds = 0;
+                if (!readInteger(value, 1, kMaxInterval, seconds)) {
+                    return "--interval wants whole seconds from 1 to " + std::to_string(kMaxInterval) + ", not \""
+                        + value + "\"";
+                }
+                options.intervalSeconds = seconds;
+                return std::string();
+            }),
+        textOption("--version", "TEXT", "the newest program version announced by init (default 1.15)",
+            options.version, false, &versionGiven),
+        textOption("--update-file", "FILE",
+            "offer FILE for download at the update address, with a manifest\n"
+            "signed for --version",
+            options.updateFile, true),
+        textOption("--update-key", "KEY.pem",
+            "sign update manifests with this Ed25519 private key (default:\n"
+            "the bundled server's TEST key, data/keys/)",
+            options.updateKey, true),
+        textOption("--program", "NAME", "the program a manifest names (default Velmora)", options.programName, false),
+        textOption("--import", "FILE", "load draws from a history CSV file before serving", options.importFile, true),
+        valueOption("--threads", "N", "network threads (default: one per processor core)",
+            [&options](const std::string& value) {
+                std::int64_t number = 0;
+                if (!readInteger(value, 1, 64, number)) {
+                    return "--threads wants a number from 1 to 64, not \"" + value + "\"";
+                }
+                options.threads = int(number);
+                return std::string();
+            }),
+        helpOption("-h,--help", "show this text"),
+        textOption("--sign", "FILE", {}, options.signFile, true),
+    });
+}
+
+constexpr const char* kUsageHead =
+    "Usage: velmora-server [options]\n"
+    "Serves PK10 draws to Velmora: the handshake and the functions init, newestdraw and\n"
+    "select_draw, the latest period, a web page of the latest draws and an update download.\n"
+    "\n";
+constexpr const char* kUsageTail =
+    "\n"
+    "velmora-server --sign FILE --version V [--update-key KEY.pem] [--program NAME]\n"
+    "  writes FILE.manifest, the signed description of a release file, and ends\n";
+constexpr std::size_t kHelpColumn = 23;
+
 }  // namespace
 
 ParsedOptions parseServerOptions(const std::vector<std::string>& args)
 {
     ParsedOptions parsed;
-    ServerOptions& options = parsed.options;
     bool versionGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            parsed.help = true;
-            return parsed;
-        }
-        std::string name = arg;
-        std::optional<std::string> value;
-        const std::size_t eq = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        const bool known = name == "--listen" || name == "--db" || name == "--interval" || name == "--version"
-            || name == "--update-file" || name == "--import" || name == "--threads" || name == "--update-key"
-            || name == "--program" || name == "--sign";
-        if (!known) {
-            parsed.error = "unknown option " + arg;
-            return parsed;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                parsed.error = name + " needs a value";
-                return parsed;
-            }
-            value = args[++i];
-        }
-        std::int64_t number = 0;
-        if (name == "--listen") {
-            if (!readListen(*value, options.listenAddress, options.port)) {
-                parsed.error = "--listen wants ADDR:PORT, for example 127.0.0.1:19200, not \"" + *value + "\"";
-                return parsed;
-            }
-        } else if (name == "--db") {
-            options.dbPath = *value;
-        } else if (name == "--interval") {
-            if (!readInteger(*value, 1, kMaxInterval, number)) {
-                parsed.error = "--interval wants whole seconds from 1 to " + std::to_string(kMaxInterval) + ", not \""
-                    + *value + "\"";
-                return parsed;
-            }
-            options.intervalSeconds = number;
-        } else if (name == "--version") {
-            options.version = *value;
-            versionGiven = true;
-        } else if (name == "--update-key") {
-            options.updateKey = *value;
-        } else if (name == "--program") {
-            options.programName = *value;
-        } else if (name == "--sign") {
-            options.signFile = *value;
-        } else if (name == "--update-file") {
-            options.updateFile = *value;
-        } else if (name == "--import") {
-            options.importFile = *value;
-        } else if (name == "--threads") {
-            if (!readInteger(*value, 1, 64, number)) {
-                parsed.error = "--threads wants a number from 1 to 64, not \"" + *value + "\"";
-                return parsed;
-            }
-            options.threads = int(number);
-        }
-        const bool file = name == "--db" || name == "--update-file" || name == "--import" || name == "--update-key"
-            || name == "--sign";
-        if (value->empty()) {
-            parsed.error = name + (file ? " needs a file name" : " needs a value");
-            return parsed;
-        }
-    }
-    if (!options.signFile.empty() && !versionGiven) {
+    const Result<CommandLineReading> reading = readCommandLine(serverCommand(parsed.options, versionGiven), args);
+    if (!reading) {
+        parsed.error = reading.failure().message;
+    } else if (reading->help) {
+        parsed.help = true;
+    } else if (!parsed.options.signFile.empty() && !versionGiven) {
         parsed.error = "--sign needs the release's --version";
     }
     return parsed;
@@ -131,26 +147,9 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args)
 
 std::string serverUsage()
 {
-    return "Usage: velmora-server [options]\n"
-           "Serves PK10 draws to Velmora: the handshake and the functions init, newestdraw and\n"
-           "select_draw, the latest period, a web page of the latest draws and an update download.\n"
-           "\n"
-           "  --listen ADDR:PORT   where to listen (default 127.0.0.1:19200)\n"
-           "  --db FILE            the draw store (default $XDG_DATA_HOME/velmora/draws.sqlite,\n"
-           "                       else ~/.local/share/velmora/draws.sqlite)\n"
-           "  --interval SECONDS   time between draws, 1 to 86400 (default 300)\n"
-           "  --version TEXT       the newest program version announced by init (default 1.15)\n"
-           "  --update-file FILE   offer FILE for download at the update address, with a manifest\n"
-           "                       signed for --version\n"
-           "  --update-key KEY.pem sign update manifests with this Ed25519 private key (default:\n"
-           "                       the bundled server's TEST key, data/keys/)\n"
-           "  --program NAME       the program a manifest names (default Velmora)\n"
-           "  --import FILE        load draws from a history CSV file before serving\n"
-           "  --threads N          network threads (default: one per processor core)\n"
-           "  -h, --help           show this text\n"
-           "\n"
-           "velmora-server --sign FILE --version V [--update-key KEY.pem] [--program NAME]\n"
-           "  writes FILE.manifest, the signed description of a release file, and ends\n";
+    ServerOptions unused;
+    bool versionGiven = false;
+    return kUsageHead + serverCommand(unused, versionGiven).optionHelp(kHelpColumn) + kUsageTail;
 }
 
 std::optional<std::string> defaultDbPath()

@@ -12,17 +12,40 @@
 namespace velmora {
 namespace {
 
-bool isDigits(std::string_view text)
+// A period: decimal digits (leading zeros allowed) worth 1 to 2147483647,
+// as the periods the server serves.
+bool parsePeriod(std::string_view text, std::int32_t& value)
 {
     if (text.empty()) {
         return false;
     }
+    std::int64_t number = 0;
     for (char c : text) {
         if (c < '0' || c > '9') {
             return false;
         }
+        number = number * 10 + (c - '0');
+        if (number > std::numeric_limits<std::int32_t>::max()) {
+            return false;
+        }
     }
-    return true;
+    value = static_cast<std::int32_t>(number);
+    return number >= 1;
+}
+
+// A field quoted in a message: long ones are cut (on a character boundary)
+// so that a message stays one readable line.
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t kShown = 64;
+    if (text.size() <= kShown) {
+        return '"' + std::string(text) + '"';
+    }
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) {
+        --cut;
+    }
+    return '"' + std::string(text.substr(0, cut)) + "…\"";
 }
 
 // A decimal 32-bit integer with an optional sign, nothing else.
@@ -156,8 +179,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-DrawCsvReader::DrawCsvReader(RowHandler onRow)
+DrawCsvReader::DrawCsvReader(RowHandler onRow, ProblemHandler onProblem)
     : m_onRow(std::move(onRow))
+    , m_onProblem(std::move(onProblem))
 {
 }
 
@@ -315,6 +339,30 @@ DrawCsvReader::Scan DrawCsvReader::scanRecord(std::string_view text, std::size_t
     return Scan::record;
 }
 
+void DrawCsvReader::reject(int line, std::string message)
+{
+    m_onProblem(DrawCsvProblem {line, std::move(message), false});
+}
+
+void DrawCsvReader::stopAt(int line, std::string message)
+{
+    m_finished = true;
+    m_onProblem(DrawCsvProblem {line, std::move(message), true});
+}
+
+void DrawCsvReader::takeHeader()
+{
+    m_headerSeen = true;
+    static const std::string_view header[] = {"tag", "period", "draw_time", "numbers", "seed_base"};
+    m_headerOk = m_fieldCount == std::size(header);
+    for (std::size_t i = 0; m_headerOk && i < std::size(header); ++i) {
+        m_headerOk = m_fields[i].view() == header[i];
+    }
+    if (!m_headerOk) {
+        stopAt(1, "wrong header; expected \"" + std::string(kDrawCsvHeader) + "\"");
+    }
+}
+
 void DrawCsvReader::takeRecord(int line)
 {
     const std::size_t count = m_fieldCount;
@@ -322,11 +370,11 @@ void DrawCsvReader::takeRecord(int line)
         return;  // a blank line
     }
     if (m_badQuote) {
-        m_problems.push_back({line, "badly quoted field"});
+        reject(line, "badly quoted field");
         return;
     }
     if (count != 5) {
-        m_problems.push_back({line, "expected 5 fields, found " + std::to_string(count)});
+        reject(line, "expected 5 fields, found " + std::to_string(count));
         return;
     }
     DrawCsvRowView row;
@@ -336,19 +384,40 @@ void DrawCsvReader::takeRecord(int line)
     row.drawTime = m_fields[2].view();
     row.numbers = m_fields[3].view();
     const std::string_view seedText = m_fields[4].view();
-    if (!isDigits(row.period)) {
-        m_problems.push_back({line, "period \"" + std::string(row.period) + "\" is not a number"});
+    if (!parsePeriod(row.period, row.periodValue)) {
+        reject(line, "period " + quoted(row.period) + " is not a number from 1 to 2147483647");
         return;
     }
     if (!parseSeedBase(seedText, row.seedBase)) {
-        m_problems.push_back({line, "seed base \"" + std::string(seedText) + "\" is not a 32-bit integer"});
+        reject(line, "seed base " + quoted(seedText) + " is not a 32-bit integer");
         return;
     }
     m_onRow(row);
 }
 
+// Blank lines after the header, many at a time: a file of nothing else is
+// read as fast as any other.
+std::size_t DrawCsvReader::skipBlankLines(std::string_view text, std::size_t at)
+{
+    const std::int64_t lastLine = std::numeric_limits<int>::max();
+    while (at < text.size() && m_lines < lastLine) {
+        if (text[at] == '\n') {
+            at += 1;
+        } else if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+            at += 2;
+        } else {
+            break;
+        }
+        ++m_lines;
+    }
+    return at;
+}
+
 std::size_t DrawCsvReader::read(std::string_view text, bool atEnd)
 {
+    if (m_finished) {
+        return text.size();
+    }
     std::size_t at = 0;
     if (!m_started) {
         if (!atEnd && text.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(text)) {
@@ -359,47 +428,55 @@ std::size_t DrawCsvReader::read(std::string_view text, bool atEnd)
         }
         m_started = true;
     }
-    if (m_headerSeen && !m_headerOk) {
-        return text.size();  // nothing after a wrong header is read
-    }
-    for (;;) {
-        const int line = m_lines + 1;
+    while (!m_finished) {
+        if (m_headerOk) {
+            at = skipBlankLines(text, at);
+        }
+        if (m_lines >= std::numeric_limits<int>::max()) {
+            stopAt(std::numeric_limits<int>::max(), "more than 2147483647 lines; reading stopped");
+            break;
+        }
+        const int line = static_cast<int>(m_lines + 1);
         std::size_t next = at;
         const Scan scan = scanRecord(text, next, atEnd);
+        if (scan == Scan::end) {
+            m_finished = true;
+            if (!m_headerSeen) {
+                m_headerSeen = true;
+                m_onProblem(DrawCsvProblem {
+                    1, "the file is empty; expected the header line \"" + std::string(kDrawCsvHeader) + "\"", true});
+            }
+            break;
+        }
+        // A record the reader would have to hold whole: refused once it
+        // outgrows the limit, complete or not.
+        if ((scan == Scan::needMore ? text.size() : next) - at > kMaxDrawCsvRecordBytes) {
+            if (!m_headerSeen) {
+                m_headerSeen = true;
+                stopAt(1, "wrong header; expected \"" + std::string(kDrawCsvHeader) + "\"");
+            } else {
+                stopAt(line, "record longer than 4 MiB; reading stopped");
+            }
+            break;
+        }
         if (scan == Scan::needMore) {
             return at;
         }
-        if (scan == Scan::end) {
-            if (!m_headerSeen) {
-                m_headerSeen = true;
-                m_problems.push_back(
-                    {1, "the file is empty; expected the header line \"" + std::string(kDrawCsvHeader) + "\""});
-            }
-            return text.size();
-        }
         at = next;
         if (!m_headerSeen) {
-            m_headerSeen = true;
-            static const std::string_view header[] = {"tag", "period", "draw_time", "numbers", "seed_base"};
-            m_headerOk = m_fieldCount == std::size(header);
-            for (std::size_t i = 0; m_headerOk && i < std::size(header); ++i) {
-                m_headerOk = m_fields[i].view() == header[i];
-            }
-            if (!m_headerOk) {
-                m_problems.push_back({1, "wrong header; expected \"" + std::string(kDrawCsvHeader) + "\""});
-                return text.size();
-            }
-            continue;
+            takeHeader();
+        } else {
+            takeRecord(line);
         }
-        takeRecord(line);
     }
+    return text.size();
 }
 
 bool readDrawCsv(std::istream& in, DrawCsvReader& reader)
 {
     std::string buffer(std::size_t(1) << 20, '\0');
     std::size_t filled = 0;
-    for (;;) {
+    while (!reader.finished()) {
         in.read(buffer.data() + filled, static_cast<std::streamsize>(buffer.size() - filled));
         filled += static_cast<std::size_t>(in.gcount());
         if (in.bad()) {
@@ -408,32 +485,43 @@ bool readDrawCsv(std::istream& in, DrawCsvReader& reader)
         const bool atEnd = in.eof();
         const std::size_t used = reader.read(std::string_view(buffer.data(), filled), atEnd);
         if (atEnd) {
-            return true;
+            break;
         }
-        buffer.erase(0, used);
+        std::memmove(buffer.data(), buffer.data() + used, filled - used);
         filled -= used;
-        // A record longer than the buffer: make room for the rest of it.
-        buffer.resize(std::max(buffer.size() + used, filled * 2));
+        // A record longer than the buffer: room for more of it, up to the
+        // point where the reader refuses it.
+        if (filled == buffer.size()) {
+            buffer.resize(buffer.size() * 2);
+        }
     }
+    return true;
 }
 
 DrawCsvContent readDrawCsv(std::istream& in)
 {
     DrawCsvContent content;
-    DrawCsvReader reader([&](const DrawCsvRowView& view) {
-        DrawCsvRow row;
-        row.line = view.line;
-        row.draw.tag = view.tag;
-        row.draw.period = view.period;
-        row.draw.drawTime = view.drawTime;
-        row.draw.numbers = view.numbers;
-        row.draw.seedBase = view.seedBase;
-        content.rows.push_back(std::move(row));
-    });
+    DrawCsvReader reader(
+        [&](const DrawCsvRowView& view) {
+            DrawCsvRow row;
+            row.line = view.line;
+            row.draw.tag = view.tag;
+            row.draw.period = view.period;
+            row.draw.drawTime = view.drawTime;
+            row.draw.numbers = view.numbers;
+            row.draw.seedBase = view.seedBase;
+            content.rows.push_back(std::move(row));
+        },
+        [&](const DrawCsvProblem& problem) { content.problems.push_back(problem); });
     readDrawCsv(in, reader);
-    content.problems = reader.problems();
     content.headerOk = reader.headerOk();
     return content;
+}
+
+std::optional<std::int32_t> periodValue(std::string_view text)
+{
+    std::int32_t value = 0;
+    return parsePeriod(text, value) ? std::optional<std::int32_t>(value) : std::nullopt;
 }
 
 std::string drawCsvRecord(const DrawRecord& draw)

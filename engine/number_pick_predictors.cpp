@@ -9,24 +9,66 @@
 namespace velmora {
 namespace {
 
-std::string joinedPicks(const std::vector<int>& picks)
-{
-    std::string text;
-    for (std::size_t i = 0; i < picks.size(); ++i) {
-        if (i > 0) {
-            text += ' ';
-        }
-        text += carNumberText(picks[i]);
-    }
-    return text;
-}
-
 bool isPosition(std::int64_t value)
 {
     return value >= 1 && value <= kCarCount;
 }
 
+// Hands the first pickCount numbers of a prediction to visit, which returns
+// false to stop; false, without a call, unless there are that many and each
+// of them is 1..10. The text is read twice rather than copied: a replay
+// verifies every open line at every draw.
+template <typename Visit>
+bool visitPickedNumbers(const std::string& prediction, int pickCount, Visit&& visit)
+{
+    if (pickCount < 0) {
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(pickCount);
+    const bool ours = visitFirstPieces(prediction, " ", count,
+                                       [](std::string_view piece) { return isPosition(integerValue(piece)); });
+    return ours && visitFirstPieces(prediction, " ", count, [&visit](std::string_view piece) {
+               return visit(static_cast<int>(integerValue(piece)));
+           });
+}
+
 }  // namespace
+
+NumberPickPredictor::NumberPickPredictor(RandomSource& random, MessageSink& sink, int pickCount)
+    : Predictor(random, sink)
+    , m_pickCount(pickCount)
+{
+}
+
+std::string NumberPickPredictor::取下期预测(std::int32_t seed) const
+{
+    random().seed(static_cast<std::uint32_t>(seed));
+    std::string text;
+    for (int number : pickDistinctNumbers(random(), m_pickCount)) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += carNumberText(number);
+    }
+    return text;
+}
+
+void NumberPickPredictor::configureNamed(const std::string& displayName, const std::string& generatedName, int periods)
+{
+    setLineForm(LineForm::name);
+    setName(displayName.empty() ? generatedName : displayName);
+    setPeriods(periodsOrDefault(periods));
+}
+
+int NumberPickPredictor::periodsOrDefault(int periods)
+{
+    return periods == 0 ? 3 : periods;
+}
+
+ChampionBankerPredictor::ChampionBankerPredictor(RandomSource& random, MessageSink& sink)
+    : NumberPickPredictor(random, sink, 0)
+{
+}
 
 std::unique_ptr<Predictor> ChampionBankerPredictor::clone() const
 {
@@ -37,27 +79,11 @@ void ChampionBankerPredictor::configure(
     int position, int bankerCount, const std::string& displayName, int periods)
 {
     m_position = position;
-    m_bankerCount = bankerCount;
-    setLineForm(LineForm::name);
-    if (periods == 0) {
-        periods = 3;
-    }
-    std::string name = displayName;
-    if (name.empty()) {
-        static const char* const placeNames[] = {"冠军", "亚军", "季军"};
-        if (position >= 1 && position <= 3) {
-            name = placeNames[position - 1];
-        }
-        name += std::to_string(bankerCount) + "胆" + std::to_string(periods) + "期";
-    }
-    setName(name);
-    setPeriods(periods);
-}
-
-std::string ChampionBankerPredictor::取下期预测(std::int32_t seed) const
-{
-    random().seed(static_cast<std::uint32_t>(seed));
-    return joinedPicks(pickDistinctNumbers(random(), m_bankerCount));
+    setPickCount(bankerCount);
+    static const char* const placeNames[] = {"冠军", "亚军", "季军"};
+    std::string generated = position >= 1 && position <= 3 ? placeNames[position - 1] : "";
+    generated += std::to_string(bankerCount) + "胆" + std::to_string(periodsOrDefault(periods)) + "期";
+    configureNamed(displayName, generated, periods);
 }
 
 int ChampionBankerPredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
@@ -79,8 +105,12 @@ double ChampionBankerPredictor::hitChance(const std::string& prediction) const
     if (entry) {
         entries.push_back(*entry);
     }
-    return chanceOverPositions(
-        entries, [&](const DrawNumbers& numbers) { return 验证预测(numbers, prediction) != 0; });
+    return chanceOverPositions(entries, verdictFor(prediction));
+}
+
+CarPositionPredictor::CarPositionPredictor(RandomSource& random, MessageSink& sink)
+    : NumberPickPredictor(random, sink, 0)
+{
 }
 
 std::unique_ptr<Predictor> CarPositionPredictor::clone() const
@@ -91,52 +121,34 @@ std::unique_ptr<Predictor> CarPositionPredictor::clone() const
 void CarPositionPredictor::configure(int carNumber, int pickCount, const std::string& displayName, int periods)
 {
     m_carNumber = carNumber;
-    m_pickCount = pickCount;
-    setLineForm(LineForm::name);
-    if (periods == 0) {
-        periods = 3;
-    }
-    setName(displayName.empty() ? std::to_string(carNumber) + "号车位置" : displayName);
-    setPeriods(periods);
-}
-
-std::string CarPositionPredictor::取下期预测(std::int32_t seed) const
-{
-    random().seed(static_cast<std::uint32_t>(seed));
-    return joinedPicks(pickDistinctNumbers(random(), m_pickCount));
+    setPickCount(pickCount);
+    configureNamed(displayName, std::to_string(carNumber) + "号车位置", periods);
 }
 
 int CarPositionPredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
 {
     // A text without pickCount positions 1..10 up front is not one of ours: a miss.
-    const auto parts = splitText(prediction, " ");
-    if (m_pickCount < 0 || parts.size() < static_cast<std::size_t>(m_pickCount)) {
-        return 0;
-    }
-    std::vector<int> positions;
-    for (int i = 0; i < m_pickCount; ++i) {
-        const std::int64_t p = integerValue(parts[static_cast<std::size_t>(i)]);
-        if (!isPosition(p)) {
-            return 0;
+    bool hit = false;
+    visitPickedNumbers(prediction, pickCount(), [&](int p) {
+        if (static_cast<std::size_t>(p) <= numbers.size()
+            && integerValue(numbers[static_cast<std::size_t>(p - 1)]) == m_carNumber) {
+            hit = true;
         }
-        positions.push_back(static_cast<int>(p));
-    }
-    for (int p : positions) {
-        if (static_cast<std::size_t>(p) > numbers.size()) {
-            continue;
-        }
-        if (integerValue(numbers[static_cast<std::size_t>(p - 1)]) == m_carNumber) {
-            return 1;
-        }
-    }
-    return 0;
+        return !hit;
+    });
+    return hit ? 1 : 0;
 }
 
 double CarPositionPredictor::hitChance(const std::string& prediction) const
 {
     // Only where the car finishes decides the verdict.
-    return chanceOverCarPlaces(
-        m_carNumber, [&](const DrawNumbers& numbers) { return 验证预测(numbers, prediction) != 0; });
+    return chanceOverCarPlaces(m_carNumber, verdictFor(prediction));
+}
+
+// A single car number is a pick of one.
+FrontFiveSinglePredictor::FrontFiveSinglePredictor(RandomSource& random, MessageSink& sink)
+    : NumberPickPredictor(random, sink, 1)
+{
 }
 
 std::unique_ptr<Predictor> FrontFiveSinglePredictor::clone() const
@@ -149,12 +161,6 @@ void FrontFiveSinglePredictor::configure(int startPosition, int count, const std
     m_startPosition = startPosition;
     m_count = count;
     setName(displayName);
-}
-
-std::string FrontFiveSinglePredictor::取下期预测(std::int32_t seed) const
-{
-    random().seed(static_cast<std::uint32_t>(seed));
-    return carNumberText(random().randomInRange(1, kCarCount));
 }
 
 int FrontFiveSinglePredictor::验证预测(const DrawNumbers& numbers, const std::string& prediction) const
@@ -180,8 +186,7 @@ int FrontFiveSinglePredictor::验证预测(const DrawNumbers& numbers, const std
 double FrontFiveSinglePredictor::hitChance(const std::string& prediction) const
 {
     // Only where the named car finishes decides the verdict.
-    return chanceOverCarPlaces(clampToInt(integerValue(prediction)),
-        [&](const DrawNumbers& numbers) { return 验证预测(numbers, prediction) != 0; });
+    return chanceOverCarPlaces(clampToInt(integerValue(prediction)), verdictFor(prediction));
 }
 
 }  // namespace velmora

@@ -34,6 +34,9 @@ std::optional<std::int64_t> positionNumber(const DrawNumbers& numbers, int posit
 
 std::optional<std::int64_t> runSum(const DrawNumbers& numbers, int startPosition, int count)
 {
+    if (count == 1) {
+        return positionNumber(numbers, startPosition);
+    }
     std::int64_t sum = 0;
     for (int i = 0; i < count; ++i) {
         const auto value = positionNumber(numbers, startPosition + i);

@@ -21,7 +21,9 @@ std::vector<int> pickDistinctNumbers(RandomSource& random, int count);
 std::optional<std::int64_t> positionNumber(const DrawNumbers& numbers, int position);
 
 // Sum of the values at positions start .. start + count - 1; none when any of
-// them lies outside the draw.
+// them lies outside the draw. Where values are added, each counts as the
+// nearest 32-bit value, so that no sum overflows; a run of one is the value
+// as it stands.
 std::optional<std::int64_t> runSum(const DrawNumbers& numbers, int startPosition, int count);
 
 int clampToInt(std::int64_t value);

@@ -12,7 +12,7 @@
 #include "base/text_value.h"
 #include "engine/bet_group_predictor.h"
 #include "engine/number_pick_predictors.h"
-#include "engine/two_way_predictors.h"
+#include "engine/two_way_predictor.h"
 
 namespace velmora {
 namespace {
@@ -91,6 +91,12 @@ int placePosition(const std::string& place)
     return 0;
 }
 
+// 单双 or 大小, as the name writes it.
+TwoWayRule twoWayRule(const std::string& outcomes)
+{
+    return outcomes == "单双" ? TwoWayRule::parity : TwoWayRule::size;
+}
+
 bool inCarRange(std::int64_t value)
 {
     return value >= 1 && value <= kCarCount;
@@ -111,10 +117,7 @@ PlanCatalogue::PlanCatalogue(MessageSink& sink)
     , m_banker(std::make_unique<ChampionBankerPredictor>(m_random, sink))
     , m_betGroup(std::make_unique<BetGroupPredictor>(m_random, sink))
     , m_carPosition(std::make_unique<CarPositionPredictor>(m_random, sink))
-    , m_positionParity(std::make_unique<PositionParityPredictor>(m_random, sink))
-    , m_positionSize(std::make_unique<PositionSizePredictor>(m_random, sink))
-    , m_sumParity(std::make_unique<SumParityPredictor>(m_random, sink))
-    , m_sumSize(std::make_unique<SumSizePredictor>(m_random, sink))
+    , m_twoWay(std::make_unique<TwoWayPredictor>(m_random, sink))
     , m_frontFive(std::make_unique<FrontFiveSinglePredictor>(m_random, sink))
 {
 }
@@ -174,21 +177,13 @@ const Predictor* PlanCatalogue::selectPlanKind(
         if (!inCarRange(position)) {
             return nullptr;
         }
-        if ((*groups)[1] == "单双") {
-            m_positionParity->configure(static_cast<int>(position), displayName);
-            return m_positionParity.get();
-        }
-        m_positionSize->configure(static_cast<int>(position), displayName);
-        return m_positionSize.get();
+        m_twoWay->configure(twoWayRule((*groups)[1]), static_cast<int>(position), 1, displayName);
+        return m_twoWay.get();
     }
 
     if (const auto groups = m_patterns->sumTwoWay.match(planName)) {
-        if ((*groups)[1] == "单双") {
-            m_sumParity->configure(1, 2, displayName);
-            return m_sumParity.get();
-        }
-        m_sumSize->configure(1, 2, displayName);
-        return m_sumSize.get();
+        m_twoWay->configure(twoWayRule((*groups)[1]), 1, 2, displayName);
+        return m_twoWay.get();
     }
 
     if (planName == "前5独胆") {

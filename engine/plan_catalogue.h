@@ -12,16 +12,14 @@ class Predictor;
 class ChampionBankerPredictor;
 class BetGroupPredictor;
 class CarPositionPredictor;
-class PositionParityPredictor;
-class PositionSizePredictor;
-class SumParityPredictor;
-class SumSizePredictor;
+class TwoWayPredictor;
 class FrontFiveSinglePredictor;
 
 // Turns a plan name such as 冠军单双, 冠军3胆, 前2名5*5注 or 3号车位置 into a
-// configured predictor. It holds one prototype of every kind and the compiled
-// name patterns for the life of the program, and owns the one random source
-// that all predictors (and their clones) share.
+// configured predictor. It holds one prototype of every predictor class (the
+// two-way one serves odd/even and small/big, of one car or of a sum) and the
+// compiled name patterns for the life of the program, and owns the one random
+// source that all predictors (and their clones) share.
 class PlanCatalogue {
 public:
     explicit PlanCatalogue(MessageSink& sink);
@@ -47,10 +45,7 @@ private:
     std::unique_ptr<ChampionBankerPredictor> m_banker;
     std::unique_ptr<BetGroupPredictor> m_betGroup;
     std::unique_ptr<CarPositionPredictor> m_carPosition;
-    std::unique_ptr<PositionParityPredictor> m_positionParity;
-    std::unique_ptr<PositionSizePredictor> m_positionSize;
-    std::unique_ptr<SumParityPredictor> m_sumParity;
-    std::unique_ptr<SumSizePredictor> m_sumSize;
+    std::unique_ptr<TwoWayPredictor> m_twoWay;
     std::unique_ptr<FrontFiveSinglePredictor> m_frontFive;
 };
 

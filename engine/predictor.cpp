@@ -32,4 +32,9 @@ double Predictor::hitChance(const std::string&) const
     return 0.0;
 }
 
+DrawVerdict Predictor::verdictFor(const std::string& prediction) const
+{
+    return [this, &prediction](const DrawNumbers& numbers) { return 验证预测(numbers, prediction) != 0; };
+}
+
 }  // namespace velmora

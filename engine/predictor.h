@@ -6,6 +6,7 @@
 
 #include "engine/draw_numbers.h"
 #include "engine/line_form.h"
+#include "engine/order_chance.h"
 
 namespace velmora {
 
@@ -47,6 +48,8 @@ protected:
     Predictor(const Predictor&) = default;
 
     RandomSource& random() const { return *m_random; }
+    // 验证预测 of this prediction as a verdict on one draw, for the chance counts.
+    DrawVerdict verdictFor(const std::string& prediction) const;
 
 private:
     RandomSource* m_random;

@@ -19,21 +19,28 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # libraries of the logic and the server
   libjsoncpp-dev libpcre2-dev libcurl4-openssl-dev libssl-dev
-  libsqlite3-dev libcpp-httplib-dev libboost-dev
+  libsqlite3-dev libcpp-httplib-dev libboost-dev libcli11-dev
   # windows and the web pane
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
   qt6-svg-dev libgl-dev libxcb1-dev
+  # the record view's plots (Qt Charts)
+  qt6-charts-dev
   # the new-draw chime (QSoundEffect); without it the program is built silent
   qt6-multimedia-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # tests and benchmarks (Python for the layout check and the measuring
+  # scripts)
+  libgtest-dev libgmock-dev googletest libbenchmark-dev python3
   # a display for window tests, screenshots and Chinese text
   xvfb xauth xfonts-base x11-utils imagemagick fonts-noto-cjk
-  # loopback tools used by the end-to-end tests
-  curl procps
+  # loopback tools used by the end-to-end tests; GNU time for the measuring
+  # scripts (bench/backtest/hostile_files.sh)
+  curl procps time
+  # a private session bus for the desktop notices' tests (dbus-daemon)
+  dbus
   # the desktop entry's validator (tests/install); dpkg-shlibdeps and file
-  # for the Debian package (cpack -G DEB)
-  desktop-file-utils dpkg-dev file
+  # for the Debian package (cpack -G DEB); help2man for the manual pages;
+  # lintian and the AppStream validator for the package's checks
+  desktop-file-utils dpkg-dev file help2man lintian appstream
 )
 
 if [ "$dev" -eq 1 ]; then

@@ -2,18 +2,17 @@
 
 #include <vector>
 
+#include "base/result.h"
 #include "engine/draw_record.h"
 
 namespace velmora {
 
-class MessageSink;
-class ServerClient;
+class ServerAccess;
 
-// Replaces the history by the count newest draws of the server, newest first:
-// exactly count records, those beyond the returned rows empty, rows beyond
-// count dropped. On a failed query, or draw rows with fewer than the five
-// draw fields, tells the user through the sink and leaves the history as it
-// was.
-bool loadRecentDraws(ServerClient& client, MessageSink& sink, int count, std::vector<DrawRecord>& history);
+// The history as the load at start-up keeps it: the count newest draws of the
+// server, newest first, exactly count records, those beyond the rows the
+// server gave empty. The failure's message is the one the user is shown:
+// "查询最近开奖数据失败！" and why.
+Result<std::vector<DrawRecord>> loadRecentDraws(ServerAccess& server, int count);
 
 }  // namespace velmora

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "engine/draw_record.h"
-#include "server/app_info.h"
+#include "protocol/app_info.h"
 
 namespace velmora {
 
@@ -21,8 +22,8 @@ public:
     // The failure's message is the text the user is shown.
     virtual Result<AppInfo> connect(const std::string& url, std::int32_t softwareNumber) = 0;
 
-    // GET of the latest-period address: the body up to its first zero byte
-    // (may be empty).
+    // GET of the latest-period address: the body up to its first zero byte;
+    // a failure ("最新期号获取失败!") when there is none or it is empty.
     virtual Result<std::string> queryLatestPeriod() = 0;
 
     // "newestdraw": the completed draw and the coming one. A failure when the
@@ -38,5 +39,9 @@ public:
     // call that may come from another thread.
     virtual void cancelAll() = 0;
 };
+
+// The fields of a newest-draw answer as the pair; none unless there are
+// exactly eight (the seed base is the integer value of the fifth).
+std::optional<LatestDraws> newestDrawPair(const std::vector<std::string>& fields);
 
 }  // namespace velmora

@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "base/calendar.h"
+#include "base/clock.h"
 #include "base/text_value.h"
-#include "server/channel_clock.h"
-#include "server/cipher.h"
+#include "protocol/cipher.h"
+#include "protocol/constants.h"
+#include "protocol/request_envelope.h"
+#include "protocol/server_reply.h"
 #include "server/http_transport.h"
-#include "server/protocol.h"
-#include "server/server_reply.h"
-#include "server/url_escape.h"
 
 namespace velmora {
 namespace {
@@ -44,7 +44,7 @@ bool parseReply(ServerReply& reply, std::string_view text)
 
 }  // namespace
 
-ServerChannel::ServerChannel(HttpTransport& transport, ChannelClock& clock)
+ServerChannel::ServerChannel(HttpTransport& transport, const Clock& clock)
     : m_transport(transport)
     , m_clock(clock)
 {
@@ -60,6 +60,7 @@ bool ServerChannel::exchange(ServerReply& reply, std::string_view funname, const
                              std::string& rawText, int& rand)
 {
     rawText.clear();
+    m_lastCause.clear();
     rand = makeRand();
     std::string ticket;
     const std::string handshakeKey = handshake(reply, rand, ticket);
@@ -67,29 +68,17 @@ bool ServerChannel::exchange(ServerReply& reply, std::string_view funname, const
         return false;
     }
 
-    m_requestDoc.reset();
-    m_requestDoc.set("rand", numberText(std::int64_t(rand)));
-    m_requestDoc.set("funname", funname);
-    m_requestDoc.set("appid", numberText(std::int64_t(m_softwareNumber)));
-    m_paramList.reset();
-    for (const std::string& param : params) {
-        m_paramList.add(param);
-    }
-    m_requestDoc.setChild("param", m_paramList);
-
     reply.reset();
-    const std::string body = std::string(protocol::kDataField) + "="
-        + encryptBody(urlEscape(m_requestDoc.toText()), handshakeKey);
+    const std::string body
+        = protocol::callBody(protocol::callRequestText(rand, funname, m_softwareNumber, params), handshakeKey);
     const std::string cookie = std::string(protocol::kTicketCookie) + "=" + ticket;
-    std::string bytes = postForm(m_endpointUrl, body, cookie);
-    if (bytes.empty()) {
-        setError(reply, kClientErrorCode, kNoReply, "");
-        return false;
+    auto bytes = postForm(m_endpointUrl, body, cookie);
+    if (!bytes) {
+        return clientError(reply, kNoReply, "the call: " + bytes.failure().cause);
     }
-    rawText = std::move(bytes);
+    rawText = std::move(bytes.value());
     if (!parseReply(reply, rawText)) {
-        setError(reply, kClientErrorCode, kNotJson, "");
-        return false;
+        return clientError(reply, kNotJson, "the call's reply is not a JSON object");
     }
     return reply.errorCode() == "0";
 }
@@ -106,8 +95,7 @@ bool ServerChannel::call(ServerReply& reply, std::string_view funname, const std
         return true;
     }
     if (!parseReply(reply, decryptData(data, rand))) {
-        setError(reply, kClientErrorCode, kBadData, "");
-        return false;
+        return clientError(reply, kBadData, "the call's data does not decrypt to a JSON object");
     }
     return true;
 }
@@ -129,21 +117,14 @@ bool ServerChannel::callWithTexts(ServerReply& reply, std::string_view funname, 
 std::string ServerChannel::handshake(ServerReply& reply, int rand, std::string& ticket)
 {
     ticket.clear();
-    JsonObject hello;
-    hello.reset();
-    hello.set("appid", numberText(std::int64_t(m_softwareNumber)));
-    hello.set("funname", "handshake");
-    hello.set("rand", numberText(std::int64_t(rand)));
-    const std::string body = std::string(protocol::kHelloField) + "="
-        + encryptBody(urlEscape(hello.toText()), protocol::transportKey());
-
-    const std::string bytes = postForm(m_endpointUrl, body);
-    if (bytes.empty()) {
-        setError(reply, kClientErrorCode, kNoReply, "");
+    const std::string body = protocol::helloBody(protocol::helloRequestText(rand, m_softwareNumber));
+    const auto bytes = postForm(m_endpointUrl, body);
+    if (!bytes) {
+        clientError(reply, kNoReply, "the handshake: " + bytes.failure().cause);
         return {};
     }
-    if (!parseReply(reply, bytes)) {
-        setError(reply, kClientErrorCode, kNotJson, "");
+    if (!parseReply(reply, *bytes)) {
+        clientError(reply, kNotJson, "the handshake's reply is not a JSON object");
         return {};
     }
     if (reply.errorCode() != "0") {
@@ -152,14 +133,14 @@ std::string ServerChannel::handshake(ServerReply& reply, int rand, std::string& 
     std::string key = decryptData(reply.getText("data"), rand);
     std::string replyTicket = reply.getText("ticket");
     if (!isPlainToken(key, 256) || !isPlainToken(replyTicket, 128)) {
-        setError(reply, kClientErrorCode, kBadData, "");
+        clientError(reply, kBadData, "the handshake's reply carries no usable key and ticket");
         return {};
     }
     ticket = std::move(replyTicket);
     return key;
 }
 
-std::string ServerChannel::postForm(const std::string& url, const std::string& body, const std::string& cookie)
+Result<std::string> ServerChannel::postForm(const std::string& url, const std::string& body, const std::string& cookie)
 {
     return m_transport.post(url, body, cookie);
 }
@@ -181,6 +162,13 @@ std::string ServerChannel::unixSecondsText(const LocalDateTime& t)
     const std::int64_t seconds = days * 86400 + std::int64_t(t.hour) * 3600 + std::int64_t(t.minute) * 60 + t.second
         - 8 * 3600;
     return numberText(double(seconds));
+}
+
+bool ServerChannel::clientError(ServerReply& reply, std::string_view msg, std::string cause)
+{
+    setError(reply, kClientErrorCode, msg, "");
+    m_lastCause = std::move(cause);
+    return false;
 }
 
 void ServerChannel::setError(ServerReply& reply, std::string_view code, std::string_view msg, std::string_view data)

@@ -4,23 +4,23 @@
 #include <string_view>
 #include <vector>
 
-#include "server/json_array.h"
-#include "server/json_object.h"
+#include "base/result.h"
 
 namespace velmora {
 
-class ChannelClock;
+class Clock;
 class HttpTransport;
 class ServerReply;
 struct LocalDateTime;
 
 // One server endpoint and the whole exchange of a call: a handshake for a
-// fresh key, then the encrypted request with the ticket of that key. The
-// transport and the clock belong to the caller and must outlive the channel.
-// Calls on one channel must not overlap.
+// fresh key, then the encrypted request with the ticket of that key; the
+// documents and the envelope are the protocol library's. The transport and
+// the clock belong to the caller and must outlive the channel. Calls on one
+// channel must not overlap.
 class ServerChannel {
 public:
-    ServerChannel(HttpTransport& transport, ChannelClock& clock);
+    ServerChannel(HttpTransport& transport, const Clock& clock);
 
     void setEndpoint(std::string url, int softwareNumber);
     const std::string& endpointUrl() const { return m_endpointUrl; }
@@ -47,8 +47,14 @@ public:
     // reason left in the reply.
     std::string handshake(ServerReply& reply, int rand, std::string& ticket);
 
-    // One HTTP POST; the response body, empty on any failure.
-    std::string postForm(const std::string& url, const std::string& body, const std::string& cookie = {});
+    // One HTTP POST: the response body, or why none came.
+    Result<std::string> postForm(const std::string& url, const std::string& body, const std::string& cookie = {});
+
+    // What went wrong on the client's side in the latest call, for logs: why
+    // no reply came, or what was wrong with it. Empty after a success and
+    // after an error of the server's own, whose code and message are in the
+    // reply.
+    const std::string& lastCause() const { return m_lastCause; }
 
     // 0 to 9999: the last four digits of the tick count plus the seconds of now.
     int makeRand();
@@ -60,12 +66,14 @@ public:
     static void setError(ServerReply& reply, std::string_view code, std::string_view msg, std::string_view data);
 
 private:
+    // Sets the client error "9999" with msg and keeps its cause; false.
+    bool clientError(ServerReply& reply, std::string_view msg, std::string cause);
+
     HttpTransport& m_transport;
-    ChannelClock& m_clock;
+    const Clock& m_clock;
     std::string m_endpointUrl;
     int m_softwareNumber = 0;
-    JsonObject m_requestDoc;
-    JsonArray m_paramList;
+    std::string m_lastCause;
 };
 
 }  // namespace velmora

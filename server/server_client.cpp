@@ -1,16 +1,20 @@
 #include "server/server_client.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/text_split.h"
-#include "server/channel_clock.h"
+#include "base/text_value.h"
+#include "protocol/reply_document.h"
 #include "server/http_transport.h"
-#include "server/row_table.h"
 
 namespace velmora {
 namespace {
 
 constexpr std::string_view kCodeLabel = " 错误代码：";
+constexpr std::string_view kNewestDrawFailed = "获取最新开奖数据失败!";
+constexpr std::string_view kLoadFailed = "查询最近开奖数据失败！";
+constexpr int kDrawFields = 5;
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to)
 {
@@ -22,17 +26,19 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-}  // namespace
-
-ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport)
-    : ServerClient(std::move(transport), makeSystemChannelClock())
+// A failed call: what the user reads is the lead text, the server's message
+// and its error code ("9999" for the client's own errors).
+Failure callFailure(std::string_view lead, const ServerReply& reply, std::string cause)
 {
+    return {std::string(lead) + reply.message() + std::string(kCodeLabel) + reply.errorCode(), std::move(cause)};
 }
 
-ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport, std::unique_ptr<ChannelClock> clock)
+}  // namespace
+
+ServerClient::ServerClient(std::unique_ptr<HttpTransport> transport, const Clock& clock)
     : m_transport(std::move(transport))
-    , m_clock(std::move(clock))
-    , m_dataChannel(*m_transport, *m_clock)
+    , m_clock(clock)
+    , m_dataChannel(*m_transport, m_clock)
 {
 }
 
@@ -43,59 +49,94 @@ void ServerClient::cancelAll()
     m_transport->cancelAll();
 }
 
-bool ServerClient::connect(const std::string& url, int softwareNumber)
+Result<AppInfo> ServerClient::connect(const std::string& url, std::int32_t softwareNumber)
 {
-    ServerChannel channel(*m_transport, *m_clock);
+    ServerChannel channel(*m_transport, m_clock);
     channel.setEndpoint(url, softwareNumber);
-    if (!channel.callWithTexts(m_initReply, "init")) {
-        m_lastErrorText = "初始化连接服务器失败！：" + m_initReply.message() + std::string(kCodeLabel)
-            + m_initReply.errorCode();
-        return false;
+    ServerReply reply;
+    if (!channel.callWithTexts(reply, "init")) {
+        return callFailure("初始化连接服务器失败！：", reply, channel.lastCause());
     }
-    m_appInfo.drawurl = m_initReply.getText("drawurl");
-    m_appInfo.newphase = m_initReply.getText("newphase");
-    m_appInfo.advert1 = m_initReply.getText("advert1");
-    m_appInfo.version = m_initReply.getText("version");
-    m_appInfo.proupurl = m_initReply.getText("proupurl");
-    m_latestPeriodUrl = m_appInfo.newphase;
-    m_dataChannel.setEndpoint(m_appInfo.drawurl, softwareNumber);
-    return true;
+    AppInfo info = protocol::readAppInfo(reply);
+    m_latestPeriodUrl = info.newphase;
+    m_dataChannel.setEndpoint(info.drawurl, softwareNumber);
+    return info;
 }
 
-bool ServerClient::queryNewestDraw(std::vector<std::string>& fields)
+Result<std::vector<std::string>> ServerClient::newestDrawFields()
 {
-    fields.clear();
     if (!m_dataChannel.callWithTexts(m_dataReply, "newestdraw")) {
-        return false;
+        return callFailure(kNewestDrawFailed, m_dataReply, m_dataChannel.lastCause());
     }
-    fields = splitText(m_dataReply.getText("data"), "| |");
-    return !fields.empty();
+    std::vector<std::string> fields = splitText(m_dataReply.getText("data"), "| |");
+    if (fields.empty()) {
+        return Failure{std::string(kNewestDrawFailed), "the answer holds no field"};
+    }
+    return fields;
 }
 
-bool ServerClient::queryRecentDraws(int count, RowTable& table)
+Result<LatestDraws> ServerClient::queryNewestDraw()
 {
-    table.clear();
+    const Result<std::vector<std::string>> fields = newestDrawFields();
+    if (!fields) {
+        return fields.failure();
+    }
+    if (auto pair = newestDrawPair(*fields)) {
+        return *pair;
+    }
+    return Failure{std::string(kNewestDrawFailed),
+                   "the answer has " + std::to_string(fields->size()) + " fields, not 8"};
+}
+
+Result<RowTable> ServerClient::queryRecentDraws(int count)
+{
     const std::vector<std::string> params{"", std::to_string(count)};
     std::string rawText;
     int rand = 0;
     if (!m_dataChannel.exchange(m_dataReply, "select_draw", params, rawText, rand)) {
-        m_lastErrorText = "获取最新开奖数据失败!" + m_dataReply.message() + std::string(kCodeLabel)
-            + m_dataReply.errorCode();
-        return false;
+        return callFailure(kNewestDrawFailed, m_dataReply, m_dataChannel.lastCause());
     }
-    parseRowTable(extractInnerData(rawText), table);
-    return true;
+    return parseRowTable(extractInnerData(rawText)).valueOr(RowTable{});
 }
 
-std::string ServerClient::queryLatestPeriod()
+Result<std::vector<DrawRecord>> ServerClient::loadRecentDraws(int count)
 {
-    std::string text = m_transport->get(m_latestPeriodUrl);
+    count = std::max(count, 0);
+    const Result<RowTable> table = queryRecentDraws(count);
+    if (!table) {
+        return Failure{std::string(kLoadFailed) + table.failure().message, table.failure().cause};
+    }
+    if (!table->empty() && table->columns() < kDrawFields) {
+        return Failure{std::string(kLoadFailed) + "开奖数据不完整：每期应有" + std::to_string(kDrawFields) + "项，收到"
+                           + std::to_string(table->columns()) + "项",
+                       {}};
+    }
+    std::vector<DrawRecord> draws;
+    const int rows = std::min(table->rows(), count);
+    for (int r = 1; r <= rows; ++r) {
+        DrawRecord& draw = draws.emplace_back();
+        draw.tag = table->at(r, 1);
+        draw.period = table->at(r, 2);
+        draw.drawTime = table->at(r, 3);
+        draw.numbers = table->at(r, 4);
+        draw.seedBase = integerValue32(table->at(r, 5));
+    }
+    return draws;
+}
+
+Result<std::string> ServerClient::queryLatestPeriod()
+{
+    const Result<std::string> body = m_transport->get(m_latestPeriodUrl);
+    if (!body) {
+        return Failure{"最新期号获取失败!", body.failure().cause};
+    }
+    std::string text = *body;
     const std::size_t zero = text.find('\0');
     if (zero != std::string::npos) {
         text.resize(zero);
     }
     if (text.empty()) {
-        m_lastErrorText = "最新期号获取失败!";
+        return Failure{"最新期号获取失败!", body->empty() ? "the body is empty" : "the body begins with a zero byte"};
     }
     return text;
 }
@@ -115,11 +156,10 @@ std::string ServerClient::extractInnerData(std::string_view rawText)
     return replaceAll(text, "\\\\r\\\\n", "\r\n");
 }
 
-bool ServerClient::parseRowTable(std::string_view text, RowTable& table)
+Result<RowTable> ServerClient::parseRowTable(std::string_view text)
 {
-    table.clear();
     if (text.empty()) {
-        return false;
+        return Failure{"no draw rows", "the rows text is empty"};
     }
     const std::vector<std::string> lines = splitText(text, "\r\n");
     std::vector<std::string> fields;
@@ -131,10 +171,12 @@ bool ServerClient::parseRowTable(std::string_view text, RowTable& table)
     const std::size_t rows = lines.size();
     const std::size_t columns = rows == 0 ? 0 : fields.size() / rows;
     if (columns == 0) {
-        return false;
+        return Failure{"no draw rows",
+                       std::to_string(rows) + " lines hold " + std::to_string(fields.size()) + " fields"};
     }
+    RowTable table;
     table.assign(int(rows), int(columns), std::move(fields));
-    return true;
+    return table;
 }
 
 }  // namespace velmora

@@ -1,53 +1,65 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "server/app_info.h"
+#include "base/clock.h"
+#include "base/result.h"
+#include "protocol/app_info.h"
+#include "protocol/server_reply.h"
+#include "server/row_table.h"
+#include "server/server_access.h"
 #include "server/server_channel.h"
-#include "server/server_reply.h"
 
 namespace velmora {
 
-class ChannelClock;
 class HttpTransport;
-class RowTable;
 
 // The program's access to the application server: "init" binds the data
-// channel, then the draw queries and the latest-period GET. Failures leave a
-// text for the user in lastError().
-class ServerClient {
+// channel, then the draw queries and the latest-period GET. A failure's
+// message is the text the user is shown, its cause what went wrong underneath
+// (no reply and why, a reply the client could not read), for logs.
+class ServerClient : public ServerAccess {
 public:
-    explicit ServerClient(std::unique_ptr<HttpTransport> transport);
-    ServerClient(std::unique_ptr<HttpTransport> transport, std::unique_ptr<ChannelClock> clock);
-    ~ServerClient();
+    // The clock gives each call's rand number; it must outlive the client.
+    explicit ServerClient(std::unique_ptr<HttpTransport> transport, const Clock& clock = systemClock());
+    ~ServerClient() override;
     ServerClient(const ServerClient&) = delete;
     ServerClient& operator=(const ServerClient&) = delete;
 
-    // "init" at url; on success fills the application info and binds the data
-    // channel to its drawurl. On failure nothing held before changes.
-    bool connect(const std::string& url, int softwareNumber);
-
-    // "newestdraw": the fields of the reply's data text cut at "| |"; true
-    // when there is at least one field.
-    bool queryNewestDraw(std::vector<std::string>& fields);
-
-    // "select_draw" with the parameters "" and count: the draw rows, newest
-    // first. True also when the table comes out empty.
-    bool queryRecentDraws(int count, RowTable& table);
+    // "init" at url: the application info, and the data channel bound to its
+    // drawurl. A failure leaves the data channel and the latest-period
+    // address as they were.
+    Result<AppInfo> connect(const std::string& url, std::int32_t softwareNumber) override;
 
     // GET of the latest-period address: the body up to its first zero byte;
-    // may be empty.
-    std::string queryLatestPeriod();
+    // a failure when that is empty.
+    Result<std::string> queryLatestPeriod() override;
+
+    // "newestdraw" as the completed draw and the coming one.
+    Result<LatestDraws> queryNewestDraw() override;
+
+    // queryRecentDraws as draw records, at most count of them, only the rows
+    // the server gave. The failure's message is the history load's:
+    // "查询最近开奖数据失败！" and the query's text, or that the rows lack
+    // some of the five draw fields.
+    Result<std::vector<DrawRecord>> loadRecentDraws(int count) override;
 
     // Ends the request in progress and fails every later one; may be called
     // from another thread while a request runs.
-    void cancelAll();
+    void cancelAll() override;
 
-    std::string lastError() const { return m_lastErrorText; }
-    AppInfo copyAppInfo() const { return m_appInfo; }
+    // "newestdraw": the fields of the reply's data text cut at "| |"; a
+    // failure when there is none.
+    Result<std::vector<std::string>> newestDrawFields();
+
+    // "select_draw" with the parameters "" and count: the draw rows, newest
+    // first; empty when the reply holds no rows in the form they come in.
+    Result<RowTable> queryRecentDraws(int count);
+
     const std::string& latestPeriodUrl() const { return m_latestPeriodUrl; }
 
     // The document of the latest draw query.
@@ -58,18 +70,15 @@ public:
     static std::string extractInnerData(std::string_view rawText);
 
     // Lines at CR LF, fields at "|+|", the flat field list cut into rows of
-    // (fields / lines) columns. False and an empty table for an empty text or
-    // when fewer fields than lines leave no column.
-    static bool parseRowTable(std::string_view text, RowTable& table);
+    // (fields / lines) columns. A failure for an empty text or when fewer
+    // fields than lines leave no column.
+    static Result<RowTable> parseRowTable(std::string_view text);
 
 private:
     std::unique_ptr<HttpTransport> m_transport;
-    std::unique_ptr<ChannelClock> m_clock;
+    const Clock& m_clock;
     ServerChannel m_dataChannel;
-    ServerReply m_initReply;
     ServerReply m_dataReply;
-    std::string m_lastErrorText;
-    AppInfo m_appInfo;
     std::string m_latestPeriodUrl;
 };
 

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw_record.h"
+#include "base/user_folder.h"
 
 namespace velmora {
 
 class JobRunner;
-class MessageSink;
-class PlanService;
+class RecordSource;
 class ServerAccess;
 
 // Where the program runs and what it talks to. forThisProcess() gives the
@@ -25,8 +24,14 @@ struct AppEnvironment {
     // a folder the user cannot write to): updates then come from the package
     // manager.
     bool updatesItself = true;
-    // The current working directory at start; the settings file lives there.
+    // The current working directory at start: a settings file already there
+    // is the one used (a portable install).
     std::filesystem::path workingDirectory;
+    // The user's folders for this program: its settings
+    // ($XDG_CONFIG_HOME/velmora) and its data ($XDG_DATA_HOME/velmora), where
+    // the draw archive is kept (none without a data folder).
+    std::filesystem::path configDirectory;
+    std::filesystem::path dataDirectory;
     // The arguments the program was started with (without the program name).
     std::vector<std::string> programArguments;
     // The plans chosen on the command line for this run; empty: the stored
@@ -41,14 +46,13 @@ struct AppEnvironment {
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
     // Where the server exchanges run; a worker thread unless set.
     std::function<std::unique_ptr<JobRunner>()> makeJobRunner;
-    // history is the application's draw history, newest first; it is filled
-    // after this call and read by the plan service from then on.
-    std::function<std::unique_ptr<PlanService>(MessageSink& messages, const std::vector<DrawRecord>& history)>
-        makePlanService;
+    // Where the long-term record reads the kept draws (called on its
+    // worker); the archive in the data folder unless set.
+    std::function<std::unique_ptr<RecordSource>()> makeRecordSource;
 
-    // The running process: its program file and working directory, the
-    // server address of this build (VELMORA_SERVER_URL replaces it), the
-    // embedded updater, the HTTP server client and the plan board.
+    // The running process: its program file, working directory and the
+    // user's folders, the server address of this build (VELMORA_SERVER_URL
+    // replaces it), the embedded updater and the HTTP server client.
     static AppEnvironment forThisProcess();
 };
 

@@ -162,21 +162,21 @@ std::string AppSettings::read(const std::string& key, const std::string& default
     return gbkToUtf8(found.value).value_or(defaultText);
 }
 
-bool AppSettings::write(const std::string& key, const std::string& value) const
+Status AppSettings::write(const std::string& key, const std::string& value) const
 {
     const auto section = utf8ToGbk(m_section);
     const auto gbkKey = utf8ToGbk(key);
     const auto gbkValue = utf8ToGbk(value);
     if (!section || !gbkKey || !gbkValue || gbkKey->find_first_of("=\r\n") != std::string::npos
         || gbkValue->find_first_of("\r\n") != std::string::npos) {
-        return false;
+        return Failure{"设置无法保存", "the value cannot be written in the file's code page"};
     }
     std::error_code error;
     std::string bytes;
     if (std::filesystem::exists(m_file, error)) {
         auto existing = readBytes(m_file);
         if (!existing) {
-            return false;
+            return Failure{"设置无法保存", "the file cannot be read"};
         }
         bytes = std::move(*existing);
     }
@@ -205,7 +205,10 @@ bool AppSettings::write(const std::string& key, const std::string& value) const
         bytes += "[" + *section + "]" + newline + entry + newline;
     }
     std::string whyNot;
-    return replaceFileContents(m_file, bytes, whyNot);
+    if (!replaceFileContents(m_file, bytes, whyNot)) {
+        return Failure{"设置无法保存", whyNot};
+    }
+    return Done{};
 }
 
 std::filesystem::path settingsFileIn(const std::filesystem::path& directory)
@@ -213,22 +216,49 @@ std::filesystem::path settingsFileIn(const std::filesystem::path& directory)
     return directory / utf8Path("配置.ini");
 }
 
+std::filesystem::path chooseSettingsFile(const std::filesystem::path& workingDirectory,
+                                         const std::filesystem::path& configDirectory)
+{
+    const std::filesystem::path portable = settingsFileIn(workingDirectory);
+    std::error_code error;
+    if (configDirectory.empty() || (!workingDirectory.empty() && std::filesystem::is_regular_file(portable, error))) {
+        return portable;
+    }
+    return settingsFileIn(configDirectory);
+}
+
+SettingsFile::SettingsFile(std::filesystem::path file, std::string section,
+                           std::function<void(const std::string&)> tell)
+    : m_settings(std::move(file), std::move(section)), m_tell(std::move(tell))
+{
+}
+
+std::string SettingsFile::read(const std::string& key, const std::string& defaultText) const
+{
+    return m_settings.read(key, defaultText);
+}
+
+void SettingsFile::write(const std::string& key, const std::string& value)
+{
+    // A fresh user has no configuration folder yet.
+    std::error_code error;
+    std::filesystem::create_directories(m_settings.file().parent_path(), error);
+    const Status written = error ? Status(Failure{"设置无法保存", error.message()}) : m_settings.write(key, value);
+    if (written || m_told) {
+        return;
+    }
+    m_told = true;
+    if (m_tell) {
+        m_tell("设置无法保存到 " + pathText(m_settings.file()) + "：" + written.failure().cause
+               + "。本次运行中设置仍然有效。");
+    }
+}
+
 void markSettingsFileHidden([[maybe_unused]] const std::filesystem::path& file)
 {
 #ifdef _WIN32
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN);
 #endif
-}
-
-std::filesystem::path utf8Path(const std::string& text)
-{
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string pathText(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 }  // namespace velmora

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "base/result.h"
+#include "base/settings_store.h"
+#include "base/utf8.h"
 
 namespace velmora {
 
@@ -16,9 +21,9 @@ public:
     // The value, or defaultText when the file, the section or the key is
     // missing or the file cannot be read.
     std::string read(const std::string& key, const std::string& defaultText) const;
-    // Writes key=value, creating the file and the section when needed. False
-    // when the file could not be written; the file is then left as it was.
-    bool write(const std::string& key, const std::string& value) const;
+    // Writes key=value, creating the file and the section when needed. A
+    // failure says why; the file is then left as it was.
+    Status write(const std::string& key, const std::string& value) const;
 
     const std::filesystem::path& file() const { return m_file; }
 
@@ -30,14 +35,33 @@ private:
 // "配置.ini" in directory.
 std::filesystem::path settingsFileIn(const std::filesystem::path& directory);
 
+// The settings file of a run: a "配置.ini" already in the working folder (a
+// portable install) is the one read and written; otherwise the one in the
+// user's configuration folder.
+std::filesystem::path chooseSettingsFile(const std::filesystem::path& workingDirectory,
+                                         const std::filesystem::path& configDirectory);
+
+// The program's settings in their file. A write that fails is told once a
+// run, through `tell`, naming the file and the reason; the value stays in
+// force for the run.
+class SettingsFile : public SettingsStore {
+public:
+    SettingsFile(std::filesystem::path file, std::string section, std::function<void(const std::string&)> tell);
+
+    std::string read(const std::string& key, const std::string& defaultText) const override;
+    void write(const std::string& key, const std::string& value) override;
+
+    const std::filesystem::path& path() const { return m_settings.file(); }
+
+private:
+    AppSettings m_settings;
+    std::function<void(const std::string&)> m_tell;
+    bool m_told = false;
+};
+
 // Gives the file exactly the hidden attribute (clearing read-only and archive)
 // on Windows, whether or not it exists; elsewhere files have no such
 // attribute and nothing happens.
 void markSettingsFileHidden(const std::filesystem::path& file);
-
-// A path from a UTF-8 text, on every platform.
-std::filesystem::path utf8Path(const std::string& text);
-// The UTF-8 text of a path.
-std::string pathText(const std::filesystem::path& path);
 
 }  // namespace velmora

@@ -5,18 +5,19 @@
 #include "base/ascii_case.h"
 #include "base/heap_memory.h"
 #include "base/text_value.h"
+#include "export/record_export.h"
+#include "feed/draw_feed.h"
+#include "notices/draw_notices.h"
+#include "record/record_controller.h"
+#include "session/draw_session.h"
 #include "shell/app_context.h"
 #include "shell/app_settings.h"
-#include "shell/draw_feed.h"
-#include "shell/draw_intake.h"
-#include "shell/draw_notices.h"
 #include "shell/main_view.h"
-#include "shell/plan_choice.h"
-#include "shell/plan_service.h"
 #include "shell/platform.h"
-#include "shell/record_export.h"
 #include "shell/splash_controller.h"
+#include "shell/startup_sequence.h"
 #include "shell/update_handoff.h"
+#include "trendview/trend_controller.h"
 
 namespace velmora {
 
@@ -44,6 +45,7 @@ Application::Application(const Frontend& frontend, AppEnvironment environment)
 
 Application::Application(const Frontend& frontend, AppEnvironment environment, const AppIdentity& identity)
     : m_context(std::make_unique<AppContext>(frontend, std::move(environment), identity))
+    , m_startup(std::make_unique<StartupSequence>(*m_context))
 {
 }
 
@@ -54,38 +56,36 @@ const AppContext& Application::context() const
     return *m_context;
 }
 
+bool Application::startupComplete() const
+{
+    return m_startup->complete();
+}
+
 void Application::start()
 {
     AppContext& context = *m_context;
-    MainView& view = context.mainView;
+    MainView& view = context.frontend.mainView;
 
-    context.updaterPath = context.environment.programFile.parent_path() / utf8Path(updaterFileName());
     removeStaleUpdater(context.updaterPath);
 
-    context.settingsPath = settingsFileIn(context.environment.workingDirectory);
-    markSettingsFileHidden(context.settingsPath);
-    const AppSettings settings(context.settingsPath, context.identity.softwareName);
-    std::int64_t stored = integerValue(settings.read(kPeriodsKey, std::to_string(kDefaultPeriods)));
+    markSettingsFileHidden(context.settings.path());
+    std::int64_t stored = integerValue(context.settings.read(kPeriodsKey, std::to_string(kDefaultPeriods)));
     // Anything but 1, 2 or 3 would leave the list without a choice and the
     // plans with no periods at all.
     if (!validPeriods(stored)) {
         stored = kDefaultPeriods;
     }
     if (context.notices) {
-        context.notices->readSettings(context.settingsPath);
+        context.notices->readSettings();
     }
     view.selectFormulaPeriodsIndex(int(stored) - 1);
-    context.formulaPeriods = view.formulaPeriodsIndex() + 1;
-    if (!validPeriods(context.formulaPeriods)) {
-        context.formulaPeriods = int(stored);
-    }
-    context.planNames = startPlanNames(context, settings);
+    context.session.setPeriods(int(stored));
 
-    context.splash.show("正在连接服务器……");
+    context.frontend.splash.show("正在连接服务器……");
     view.setTitle(context.identity.softwareName);
     view.setPeriodsPanelColor(0xFFFFFF);
     view.clearHistoryRows();
-    context.startupSequence.begin();
+    m_startup->begin();
 }
 
 void Application::onCountdownTick()
@@ -97,7 +97,7 @@ void Application::onCountdownTick()
     m_tickCount = 0;
 
     AppContext& context = *m_context;
-    MainView& view = context.mainView;
+    MainView& view = context.frontend.mainView;
     const std::string countdown = context.drawClock.countdownText();
     if (!countdown.empty()) {
         view.setCountdownText(countdown);
@@ -108,13 +108,17 @@ void Application::onCountdownTick()
         return;
     }
     context.drawClock.pollStarted();
+    const std::vector<DrawRecord>& history = context.session.history();
     PollRequest request;
     request.clockPeriod = context.drawClock.current().current.period;
-    request.historyNewest = context.drawHistory.empty() ? std::string() : context.drawHistory.front().period;
+    request.historyNewest = history.empty() ? std::string() : history.front().period;
     request.replayWindow = kHistoryCount;
-    context.feed->poll(std::move(request), [this](PollOutcome outcome) { pollFinished(std::move(outcome)); });
+    context.feed.poll(std::move(request), [this](PollOutcome outcome) { pollFinished(std::move(outcome)); });
 }
 
+// The road of a new draw, after the feed: the clock takes it, the window shows
+// it, the session applies it (and the draws skipped before it) to the plans,
+// whose boxes show the new text, and the other views follow what changed.
 void Application::pollFinished(PollOutcome outcome)
 {
     AppContext& context = *m_context;
@@ -122,32 +126,50 @@ void Application::pollFinished(PollOutcome outcome)
     if (outcome.result != PollResult::NewDraw || !context.drawClock.accept(outcome.newest)) {
         return;
     }
-    context.latestDraw = outcome.newest;
-    takePolledDraws(context, outcome);
+    const DrawRecord& draw = outcome.newest.current;
+    MainView& view = context.frontend.mainView;
+    view.showCurrentDraw("当前期号：" + draw.period, draw.numbers);
+
+    const SessionChange change = context.session.take({draw, std::move(outcome.missing), std::move(outcome.replacement)});
+    for (const DrawRecord& added : change.added) {
+        view.addHistoryRow(added.period, added.numbers);
+    }
+    // The record reads the archive: it takes the draws once they are kept.
+    const bool added = !change.added.empty();
+    context.feed.keepDraws(change.added, [&view, &context, added, rebuilt = change.rebuilt](ArchiveNews news) {
+        showArchiveNews(view, news);
+        if (context.record && added) {
+            context.record->drawsKept(rebuilt);
+        }
+    });
+    if (context.notices) {
+        context.notices->drawsTaken(draw, change);
+    }
+    if (context.trend) {
+        context.trend->takeDraws(change.added, change.rebuilt);
+    }
     // Between draws the memory freed since the last one (most of it the web
     // engine's, which shares this process) goes back to the system, so the
     // resident size stays flat over a day.
     returnFreeHeapMemory();
 }
 
-void Application::onPeriodsSwitch()
+void Application::onPeriodsSwitch(int periods)
 {
     AppContext& context = *m_context;
-    const int periods = context.mainView.readFormulaPeriods();
-    if (periods == context.formulaPeriods || !validPeriods(periods)) {
+    if (!validPeriods(periods) || !context.session.setPeriods(periods)) {
         return;
     }
-    context.formulaPeriods = periods;
-    AppSettings(context.settingsPath, context.identity.softwareName).write(kPeriodsKey, std::to_string(periods));
-    context.planManager->rebuild(context.formulaPeriods);
+    context.settings.write(kPeriodsKey, std::to_string(periods));
+    plansChanged();
 }
 
 void Application::onCopy()
 {
     AppContext& context = *m_context;
     std::string whyNot;
-    if (context.frontend.clipboard.setText(context.mainView.planText(), whyNot)) {
-        context.mainView.showCopyTip("已复制到剪辑版");
+    if (context.frontend.clipboard.setText(context.frontend.mainView.planText(), whyNot)) {
+        context.frontend.mainView.showCopyTip("已复制到剪辑版");
     } else {
         context.frontend.dialogs.showMessage("无法复制：" + whyNot);
     }
@@ -156,24 +178,39 @@ void Application::onCopy()
 void Application::onClearPlans()
 {
     AppContext& context = *m_context;
-    context.planManager->rebuild(context.formulaPeriods);
+    context.session.rebuild();
     context.frontend.dialogs.showMessage("清理成功！计划已经重新获取。");
 }
 
 void Application::onAddPlan(const std::string& name)
 {
-    addChosenPlan(*m_context, name);
+    m_context->planChoice.add(name);
+    plansChanged();
 }
 
 void Application::onRemovePlan(int index)
 {
-    removePlanAt(*m_context, index);
+    m_context->planChoice.removeAt(index);
+    plansChanged();
+}
+
+void Application::onUndo()
+{
+    m_context->planChoice.undoRemove();
+    plansChanged();
+}
+
+void Application::plansChanged()
+{
+    if (m_context->record) {
+        m_context->record->plansChanged();
+    }
 }
 
 bool Application::onWebNavigation(const std::string& url)
 {
     AppContext& context = *m_context;
-    if (!context.startupComplete) {
+    if (!m_startup->complete()) {
         return true;
     }
     // Only web addresses leave the pane; anything else (file:, javascript:,
@@ -186,12 +223,14 @@ bool Application::onWebNavigation(const std::string& url)
 
 void Application::onExportHistory()
 {
-    exportHistory(*m_context);
+    AppContext& context = *m_context;
+    exportHistory(context.session, context.frontend.dialogs, context.frontend.saveDialog);
 }
 
 void Application::onExportPlans()
 {
-    exportPlanRecords(*m_context);
+    AppContext& context = *m_context;
+    exportPlanRecords(context.session, context.frontend.dialogs, context.frontend.saveDialog);
 }
 
 }  // namespace velmora

@@ -12,6 +12,7 @@ struct AppEnvironment;
 struct AppIdentity;
 struct Frontend;
 struct PollOutcome;
+class StartupSequence;
 
 // The running program: owns the application context, runs the visible
 // start-up and handles the main window's events.
@@ -35,21 +36,27 @@ public:
     void start();
 
     void onCountdownTick() override;
-    void onPeriodsSwitch() override;
+    void onPeriodsSwitch(int periods) override;
     void onCopy() override;
     void onClearPlans() override;
     void onAddPlan(const std::string& name) override;
     void onRemovePlan(int index) override;
+    void onUndo() override;
     bool onWebNavigation(const std::string& url) override;
     void onExportHistory() override;
     void onExportPlans() override;
 
     const AppContext& context() const;
+    // The main window is up with the plans and the countdown.
+    bool startupComplete() const;
 
 private:
     void pollFinished(PollOutcome outcome);
+    // The plans followed or their periods changed: the record follows.
+    void plansChanged();
 
     std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<StartupSequence> m_startup;
     int m_tickCount = 0;
 };
 

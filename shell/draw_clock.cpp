@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "base/text_value.h"
-#include "shell/platform.h"
+#include "base/clock.h"
 
 namespace velmora {
 
@@ -55,28 +55,28 @@ private:
 
 }  // namespace
 
-DrawClock::DrawClock(SystemClock& clock) : m_clock(clock) {}
+DrawClock::DrawClock(const Clock& clock) : m_clock(clock) {}
 
 std::string DrawClock::countdownText()
 {
-    return formatCountdown(low32(m_nextDrawTime - unixNowSeconds(m_clock)));
+    return formatCountdown(low32(m_nextDrawTime - m_clock.unixNowSeconds()));
 }
 
 bool DrawClock::pollDue()
 {
-    const std::int64_t now = unixNowSeconds(m_clock);
+    const std::int64_t now = m_clock.unixNowSeconds();
     return !m_pollInProgress && now >= m_lastPollTime + kPollSpacingSeconds && now >= m_nextDrawTime;
 }
 
 void DrawClock::pollStarted()
 {
-    m_lastPollTime = unixNowSeconds(m_clock);
+    m_lastPollTime = m_clock.unixNowSeconds();
     m_pollInProgress = true;
 }
 
 void DrawClock::pollFinished()
 {
-    m_lastPollTime = unixNowSeconds(m_clock);
+    m_lastPollTime = m_clock.unixNowSeconds();
     m_pollInProgress = false;
 }
 
@@ -100,12 +100,7 @@ std::string formatCountdown(std::int32_t seconds)
     return twoDigits(seconds / 60) + "：" + twoDigits(seconds % 60);
 }
 
-std::int64_t unixNowSeconds(SystemClock& clock)
-{
-    return clock.unixNowSeconds();
-}
-
-std::optional<std::int64_t> localTimeToUnix(SystemClock& clock, std::string_view dateTime)
+std::optional<std::int64_t> localTimeToUnix(const Clock& clock, std::string_view dateTime)
 {
     Reader reader(dateTime);
     int year = 0;
@@ -134,11 +129,7 @@ std::optional<std::int64_t> localTimeToUnix(SystemClock& clock, std::string_view
         || second > 59) {
         return std::nullopt;
     }
-    std::int64_t unixSeconds = 0;
-    if (!clock.localTimeToUnix(year, month, day, hour, minute, second, unixSeconds)) {
-        return std::nullopt;
-    }
-    return unixSeconds;
+    return clock.localToUnix({year, month, day, hour, minute, second});
 }
 
 }  // namespace velmora

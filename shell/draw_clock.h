@@ -9,14 +9,14 @@
 
 namespace velmora {
 
-class SystemClock;
+class Clock;
 
 // The countdown to the coming draw and the pace of the polls for it. The
 // clock holds no connection: the poll itself runs on the draw feed, and its
 // answer comes back through accept().
 class DrawClock {
 public:
-    explicit DrawClock(SystemClock& clock);
+    explicit DrawClock(const Clock& clock);
 
     // formatCountdown of the seconds left until the coming draw.
     std::string countdownText();
@@ -38,7 +38,7 @@ public:
     bool pollInProgress() const { return m_pollInProgress; }
 
 private:
-    SystemClock& m_clock;
+    const Clock& m_clock;
     LatestDraws m_current;
     std::int64_t m_nextDrawTime = 0;
     std::int64_t m_lastPollTime = 0;
@@ -48,11 +48,9 @@ private:
 // "mm：ss" with a full-width colon, minutes not capped; empty below 0.
 std::string formatCountdown(std::int32_t seconds);
 
-std::int64_t unixNowSeconds(SystemClock& clock);
-
 // Unix seconds of a local date-time text "YYYY-MM-DD HH:MM[:SS]" (also with
 // "/" between the date parts or "T" before the time); none when the text
 // cannot be read or names no existing time.
-std::optional<std::int64_t> localTimeToUnix(SystemClock& clock, std::string_view dateTime);
+std::optional<std::int64_t> localTimeToUnix(const Clock& clock, std::string_view dateTime);
 
 }  // namespace velmora

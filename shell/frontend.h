@@ -8,11 +8,12 @@ class UserDialogs;
 class Clipboard;
 class UrlOpener;
 class ProcessLauncher;
-class SystemClock;
+class Clock;
 class UiThread;
 class TrendView;
 class NoticeView;
 class SaveDialog;
+class RecordView;
 
 // What a front-end (the Qt windows or the console) hands to the application:
 // its implementations of the seams. The front-end owns them and keeps them
@@ -24,14 +25,15 @@ struct Frontend {
     Clipboard& clipboard;
     UrlOpener& urlOpener;
     ProcessLauncher& launcher;
-    SystemClock& clock;
+    const Clock& clock;
     // Where the draw feed's outcomes come back.
     UiThread& uiThread;
-    // Seams a front-end may lack: the trend view, the notification area and
-    // the save dialog of the exports.
+    // Seams a front-end may lack: the trend view, the notification area, the
+    // save dialog of the exports and the long-term record.
     TrendView* trendView = nullptr;
     NoticeView* noticeView = nullptr;
     SaveDialog* saveDialog = nullptr;
+    RecordView* recordView = nullptr;
 };
 
 }  // namespace velmora

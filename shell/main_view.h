@@ -24,14 +24,10 @@ public:
     virtual void setTitle(const std::string& text) = 0;
     // Starts (100 ms) or stops the countdown timer.
     virtual void setCountdownRunning(bool running) = 0;
-    // Integer value of the text shown in the periods list (0 when none).
-    virtual int readFormulaPeriods() = 0;
 
     // Selects the periods list item by 0-based index; an index outside the
     // list leaves no item selected.
     virtual void selectFormulaPeriodsIndex(int index) = 0;
-    // 0-based index of the selected periods item, -1 when none is selected.
-    virtual int formulaPeriodsIndex() = 0;
     // Background of the periods panel, 0xRRGGBB.
     virtual void setPeriodsPanelColor(std::uint32_t rgb) = 0;
     // Deletes every row of the history list.
@@ -43,10 +39,12 @@ public:
     // Destroys the window (start-up failure, close button).
     virtual void destroyWindow() = 0;
 
-    // Plan tabs over the plan box, one per plan. Adds a tab named name at
-    // the end; its box, handed to the plan manager, lives until the tab is
+    // Plan tabs over the plan box, one per plan. Inserts a tab named name
+    // before the tab at the 0-based index (at the end for an index outside
+    // the tabs); its box, handed to the plan manager, lives until the tab is
     // removed.
-    virtual PlanBox& addPlanTab(const std::string& name) = 0;
+    virtual PlanBox& insertPlanTab(int index, const std::string& name) = 0;
+    PlanBox& addPlanTab(const std::string& name) { return insertPlanTab(-1, name); }
     // Removes the tab at the 0-based index (its box goes with it).
     virtual void removePlanTab(int index) = 0;
     // Brings the tab at the 0-based index to the front.
@@ -55,6 +53,12 @@ public:
     virtual std::string planText() = 0;
     // Pops the balloon tip at the top centre of the copy button.
     virtual void showCopyTip(const std::string& text) = 0;
+    // A passing tip about something the user should know but need not
+    // answer (a setting that could not be saved); a terminal prints it.
+    virtual void showTip(const std::string& text) = 0;
+    // A tip for a few seconds that offers to take the last step back; taking
+    // it reports MainWindowEvents::onUndo. A view without one ignores it.
+    virtual void showUndoTip(const std::string& text) = 0;
 };
 
 }  // namespace velmora

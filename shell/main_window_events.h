@@ -11,8 +11,9 @@ public:
     virtual ~MainWindowEvents() = default;
     // Countdown timer tick (every 100 ms while running).
     virtual void onCountdownTick() = 0;
-    // The periods switch button.
-    virtual void onPeriodsSwitch() = 0;
+    // The periods switch button, with the integer value of the periods
+    // chosen in the list (0 when none is).
+    virtual void onPeriodsSwitch(int periods) = 0;
     // The copy button.
     virtual void onCopy() = 0;
     // The clear-plans button.
@@ -21,6 +22,8 @@ public:
     virtual void onAddPlan(const std::string& name) = 0;
     // The close button of the plan tab at the 0-based index.
     virtual void onRemovePlan(int index) = 0;
+    // The undo tip was taken: the last removed plan comes back.
+    virtual void onUndo() = 0;
     // The web pane is about to navigate to url; true lets it go on, false
     // cancels it.
     virtual bool onWebNavigation(const std::string& url) = 0;

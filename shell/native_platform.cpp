@@ -108,31 +108,4 @@ bool NativeProcessLauncher::startDetached(const std::string& program, const std:
 
 #endif
 
-std::int64_t NativeSystemClock::unixNowSeconds()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-std::int32_t NativeSystemClock::tickCount()
-{
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(milliseconds));
-}
-
-bool NativeSystemClock::localTimeToUnix(int year, int month, int day, int hour, int minute, int second,
-                                        std::int64_t& unixSeconds)
-{
-    // A day that does not exist (30 February) is not a time, although mktime
-    // would move it into the next month.
-    const auto result = localDateTimeToUnix(year, month, day, hour, minute, second);
-    if (!result) {
-        return false;
-    }
-    unixSeconds = *result;
-    return true;
-}
-
 }  // namespace velmora

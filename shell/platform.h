@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,20 +35,6 @@ class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
     virtual bool startDetached(const std::string& program, const std::vector<std::string>& arguments) = 0;
-};
-
-// Wall-clock time and the millisecond tick count.
-class SystemClock {
-public:
-    virtual ~SystemClock() = default;
-    // Unix seconds, UTC.
-    virtual std::int64_t unixNowSeconds() = 0;
-    // Milliseconds since some fixed start, as a 32-bit value that wraps.
-    virtual std::int32_t tickCount() = 0;
-    // Unix seconds of a local date-time of this computer; none when the
-    // date-time does not exist.
-    virtual bool localTimeToUnix(int year, int month, int day, int hour, int minute, int second,
-                                 std::int64_t& unixSeconds) = 0;
 };
 
 }  // namespace velmora

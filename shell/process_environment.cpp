@@ -1,11 +1,9 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "server/curl_transport.h"
+#include "server/http_transport.h"
 #include "server/server_client.h"
 #include "shell/app_environment.h"
-#include "shell/board_plan_service.h"
-#include "shell/client_server_access.h"
 #include "shell/embedded_updater.h"
 #include "shell/install_location.h"
 
@@ -43,16 +41,14 @@ AppEnvironment AppEnvironment::forThisProcess()
     environment.updatesItself = canReplaceProgram(environment.programFile);
     std::error_code error;
     environment.workingDirectory = std::filesystem::current_path(error);
+    environment.configDirectory = userFolder("XDG_CONFIG_HOME", ".config");
+    environment.dataDirectory = userFolder("XDG_DATA_HOME", ".local/share");
     const char* serverUrl = std::getenv("VELMORA_SERVER_URL");
     environment.primaryServerUrl = serverUrl != nullptr && *serverUrl != '\0' ? serverUrl : builtInServerUrl();
     environment.fallbackServerUrl = loopbackServerUrl();
     environment.updaterBytes = embeddedUpdater();
-    environment.makeServerAccess = [] {
-        return std::make_unique<ClientServerAccess>(
-            std::make_unique<ServerClient>(makeCurlTransport()));
-    };
-    environment.makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-        return std::make_unique<BoardPlanService>(messages, history);
+    environment.makeServerAccess = []() -> std::unique_ptr<ServerAccess> {
+        return std::make_unique<ServerClient>(makeCurlTransport());
     };
     return environment;
 }

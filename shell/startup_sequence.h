@@ -1,13 +1,15 @@
 #pragma once
 
+#include "base/result.h"
+#include "protocol/app_info.h"
+
 namespace velmora {
 
 struct AppContext;
-struct ConnectOutcome;
 struct StartDrawsOutcome;
 
 // The visible start-up after the settings are read: connect (the primary
-// server, then the fallback), the update check, the plan, the draw history,
+// server, then the fallback), the update check, the plans, the draw history,
 // the countdown, the main window. Each step that needs the server asks the
 // draw feed and goes on when its answer comes back, so the windows stay
 // responsive throughout; the splash stays open until the main window is
@@ -18,13 +20,16 @@ public:
     explicit StartupSequence(AppContext& context) : m_context(context) {}
 
     void begin();
+    // The main window is up with the plans and the countdown.
+    bool complete() const { return m_complete; }
 
 private:
-    void connected(ConnectOutcome outcome);
+    void connected(Result<AppInfo> outcome);
     void drawsLoaded(StartDrawsOutcome outcome);
     void end();
 
     AppContext& m_context;
+    bool m_complete = false;
 };
 
 }  // namespace velmora

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/app_context.h"
-#include "shell/app_settings.h"
-#include "shell/main_view.h"
+#include "base/utf8.h"
+#include "shell/app_environment.h"
+#include "shell/app_identity.h"
 #include "shell/platform.h"
 #include "shell/splash_controller.h"
 
@@ -52,53 +52,53 @@ std::string updaterFileName()
     return "更新器" + executableSuffix();
 }
 
-bool checkForUpdate(AppContext& context, const std::string& newestVersion, const std::string& updateAddress)
+bool checkForUpdate(const UpdateHandoff& handoff, const std::string& newestVersion, const std::string& updateAddress)
 {
-    const AppIdentity& identity = context.identity;
+    const AppIdentity& identity = handoff.identity;
     if (!isNewerVersion(newestVersion, identity.programVersion)) {
         return true;
     }
-    context.splash.close();
+    handoff.splash.close();
 
-    if (!context.environment.updatesItself) {
-        context.frontend.dialogs.showMessage(identity.softwareName + "已经更新至" + newestVersion
+    if (!handoff.environment.updatesItself) {
+        handoff.dialogs.showMessage(identity.softwareName + "已经更新至" + newestVersion
                                              + "\r\n此安装不能自行更新，请通过系统的软件包管理器（如 apt）更新。");
         return true;
     }
     std::error_code error;
-    const bool haveUpdater = !context.environment.updaterBytes.empty()
-        || std::filesystem::exists(context.updaterPath, error);
+    const bool haveUpdater = !handoff.environment.updaterBytes.empty()
+        || std::filesystem::exists(handoff.updaterPath, error);
     if (!haveUpdater) {
-        context.frontend.dialogs.showMessage(identity.softwareName + "已经更新至" + newestVersion
+        handoff.dialogs.showMessage(identity.softwareName + "已经更新至" + newestVersion
                                              + "\r\n此版本没有附带更新器，无法自动更新，请手动下载新版本：\r\n"
                                              + updateAddress);
         return false;
     }
-    if (!context.frontend.dialogs.confirm(identity.softwareName + "已经更新至" + newestVersion
+    if (!handoff.dialogs.confirm(identity.softwareName + "已经更新至" + newestVersion
                                           + "\r\n点击确定立即更新")) {
         return false;
     }
-    launchUpdater(context, identity.softwareName, identity.programVersion, newestVersion, updateAddress,
-                  identity.exeBaseName + executableSuffix(), context.environment.programArguments);
+    launchUpdater(handoff, identity.softwareName, identity.programVersion, newestVersion, updateAddress,
+                  identity.exeBaseName + executableSuffix(), handoff.environment.programArguments);
     return false;
 }
 
-void launchUpdater(AppContext& context, const std::string& softwareName, const std::string& currentVersion,
+void launchUpdater(const UpdateHandoff& handoff, const std::string& softwareName, const std::string& currentVersion,
                    const std::string& newestVersion, const std::string& updateAddress,
                    const std::string& programFileName, const std::vector<std::string>& programArguments)
 {
-    const std::filesystem::path& path = context.updaterPath;
+    const std::filesystem::path& path = handoff.updaterPath;
     std::error_code error;
     if (!std::filesystem::exists(path, error)
-        && !writeUpdater(path, context.environment.updaterBytes)) {
-        context.frontend.dialogs.showMessage("更新器无法写出：" + pathText(path));
+        && !writeUpdater(path, handoff.environment.updaterBytes)) {
+        handoff.dialogs.showMessage("更新器无法写出：" + pathText(path));
         return;
     }
     std::vector<std::string> arguments{softwareName, currentVersion, newestVersion, updateAddress,
                                        programFileName};
     arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
-    if (!context.frontend.launcher.startDetached(pathText(path), arguments)) {
-        context.frontend.dialogs.showMessage("更新器无法启动：" + pathText(path));
+    if (!handoff.launcher.startDetached(pathText(path), arguments)) {
+        handoff.dialogs.showMessage("更新器无法启动：" + pathText(path));
     }
 }
 

@@ -9,7 +9,22 @@
 
 namespace velmora {
 
-struct AppContext;
+struct AppEnvironment;
+struct AppIdentity;
+class ProcessLauncher;
+class SplashController;
+class UserDialogs;
+
+// What the update hand-off works with.
+struct UpdateHandoff {
+    const AppIdentity& identity;
+    const AppEnvironment& environment;
+    // Where the carried updater is written.
+    std::filesystem::path updaterPath;
+    UserDialogs& dialogs;
+    ProcessLauncher& launcher;
+    SplashController& splash;
+};
 
 // ".exe" on Windows, empty elsewhere.
 std::string executableSuffix();
@@ -20,14 +35,14 @@ std::string updaterFileName();
 // with the start-up; false to end the program (update refused, or the
 // updater has been started). An installation that cannot replace itself is
 // told to update through the package manager and goes on.
-bool checkForUpdate(AppContext& context, const std::string& newestVersion, const std::string& updateAddress);
+bool checkForUpdate(const UpdateHandoff& handoff, const std::string& newestVersion, const std::string& updateAddress);
 
-// Writes the carried updater to the context's updater path (when no file is
+// Writes the carried updater to the hand-off's updater path (when no file is
 // there yet), makes it executable and starts it detached with the five
 // arguments, followed by the program's own arguments so that the updater
 // starts the new version the way this one was started. The caller then ends
 // the program.
-void launchUpdater(AppContext& context, const std::string& softwareName, const std::string& currentVersion,
+void launchUpdater(const UpdateHandoff& handoff, const std::string& softwareName, const std::string& currentVersion,
                    const std::string& newestVersion, const std::string& updateAddress,
                    const std::string& programFileName, const std::vector<std::string>& programArguments = {});
 

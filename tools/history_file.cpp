@@ -7,7 +7,10 @@
 #include <iostream>
 #include <system_error>
 
+#include "archive/draw_archive.h"
+#include "base/utf8.h"
 #include "engine/draw_csv.h"
+#include "tools/tool_options.h"
 
 namespace velmora {
 namespace {
@@ -33,17 +36,54 @@ bool readInto(const std::string& path, DrawCsvReader& reader, std::string& reaso
 
 }  // namespace
 
-bool readHistoryFile(const std::string& path, DrawCsvReader& reader)
+bool readHistoryFile(const std::string& path, const std::function<void(const DrawCsvRowView&)>& onRow)
 {
+    int problems = 0;
+    DrawCsvReader reader(onRow, [&](const DrawCsvProblem& problem) {
+        if (++problems > kMaxReportedRows) {
+            reportHistoryLine(path, problem.line, "too many bad rows; reading stopped");
+            reader.stop();
+            return;
+        }
+        reportHistoryLine(path, problem.line, problem.message);
+    });
     std::string reason;
     if (!readInto(path, reader, reason)) {
         std::cerr << path << ": cannot read the history file: " << reason << '\n';
         return false;
     }
-    for (const DrawCsvProblem& problem : reader.problems()) {
-        reportHistoryLine(path, problem.line, problem.message);
+    return problems == 0;
+}
+
+bool readArchiveDraws(const std::string& path, const std::function<void(const DrawCsvRowView&)>& onRow)
+{
+    const auto cannotRead = [&](const Failure& failure) {
+        std::cerr << path << ": cannot read the archive: " << failure.cause << '\n';
+        return false;
+    };
+    auto archive = DrawArchive::open(utf8Path(path), ArchiveAccess::read);
+    if (!archive) {
+        return cannotRead(archive.failure());
     }
-    return reader.problems().empty();
+    int line = 1;
+    const Status read = (*archive)->forEachDraw({}, [&](const ArchivedDraw& draw) {
+        DrawCsvRowView row;
+        row.line = ++line;
+        row.tag = draw.draw.tag;
+        row.period = draw.draw.period;
+        row.drawTime = draw.draw.drawTime;
+        row.numbers = draw.draw.numbers;
+        row.seedBase = draw.draw.seedBase;
+        row.periodValue = draw.period;
+        onRow(row);
+        return true;
+    });
+    return read ? true : cannotRead(read.failure());
+}
+
+bool readHistory(const HistorySource& source, const std::function<void(const DrawCsvRowView&)>& onRow)
+{
+    return source.archive ? readArchiveDraws(source.path, onRow) : readHistoryFile(source.path, onRow);
 }
 
 void reportHistoryLine(const std::string& path, int line, std::string_view text)

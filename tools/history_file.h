@@ -1,19 +1,34 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmora {
 
-class DrawCsvReader;
+struct DrawCsvRowView;
+struct HistorySource;
 
-// Reads a draw history file through the reader. When the file cannot be read,
-// or the reader rejects rows, says so on standard error, a line each
-// ("PATH: cannot read the history file: REASON", "PATH:LINE: PROBLEM"), and
-// returns false.
-bool readHistoryFile(const std::string& path, DrawCsvReader& reader);
+// Rows past which a tool stops reading a history file it is going to refuse.
+inline constexpr int kMaxReportedRows = 100;
+
+// Reads a draw history file a piece at a time, handing each accepted row to
+// onRow as it comes. When the file cannot be read, or rows are rejected, says
+// so on standard error, a line each ("PATH: cannot read the history file:
+// REASON", "PATH:LINE: PROBLEM"; after kMaxReportedRows of them
+// "PATH:LINE: too many bad rows; reading stopped"), and returns false.
+bool readHistoryFile(const std::string& path, const std::function<void(const DrawCsvRowView&)>& onRow);
+
+// The draws of a draw archive, in period order, handed to onRow as the rows
+// of its export (the first on line 2). When the archive cannot be read, says
+// so on standard error in one line ("PATH: cannot read the archive: REASON")
+// and returns false.
+bool readArchiveDraws(const std::string& path, const std::function<void(const DrawCsvRowView&)>& onRow);
+
+// The history file or the archive, whichever the command line named.
+bool readHistory(const HistorySource& source, const std::function<void(const DrawCsvRowView&)>& onRow);
 
 // Writes "PATH:LINE: TEXT" as one line on standard error.
 void reportHistoryLine(const std::string& path, int line, std::string_view text);

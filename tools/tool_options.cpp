@@ -7,6 +7,27 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr std::size_t kHelpColumn = 17;
+constexpr const char* kHistoryNote =
+    "\n"
+    "HISTORY.csv: UTF-8 CSV with the header tag,period,draw_time,numbers,seed_base.\n"
+    "--archive FILE: the draws Velmora keeps (velmora-archive), in place of a history file.\n";
+
+CommandLineRules toolRules()
+{
+    CommandLineRules rules;
+    rules.dashDashEndsOptions = true;
+    rules.flagGivenValue = [](const std::string& name) { return name + " takes no value"; };
+    rules.unknown = [](const std::string& argument, bool) {
+        return "unknown option \"" + argument.substr(0, argument.find('=')) + "\"";
+    };
+    return rules;
+}
+
+}  // namespace
+
 int usageError(std::string_view program, std::string_view message)
 {
     std::cerr << program << ": " << message << " (see --help)\n";
@@ -22,27 +43,11 @@ bool parseWholeNumber(std::string_view text, std::uint64_t& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-ToolOptions::ToolOptions(std::string program, std::string usage)
-    : m_program(std::move(program))
-    , m_usage(std::move(usage))
+OptionRow numberOption(std::string name, std::string valueName, std::string help, std::uint64_t least,
+    std::uint64_t most, std::string mustBe, std::function<void(std::uint64_t)> take)
 {
-}
-
-void ToolOptions::addFlag(std::string name, bool& set)
-{
-    m_options.push_back({std::move(name), &set, {}});
-}
-
-void ToolOptions::addOption(std::string name, ValueHandler take)
-{
-    m_options.push_back({std::move(name), nullptr, std::move(take)});
-}
-
-void ToolOptions::addNumber(std::string name, std::uint64_t least, std::uint64_t most, std::string mustBe,
-    std::function<void(std::uint64_t)> take)
-{
-    ValueHandler read = [name, least, most, mustBe = std::move(mustBe), take = std::move(take)](
-                            const std::string& value) -> std::string {
+    TakeValue read = [name, least, most, mustBe = std::move(mustBe), take = std::move(take)](
+                         const std::string& value) -> std::string {
         std::uint64_t number = 0;
         if (!parseWholeNumber(value, number) || number < least || number > most) {
             return name + " must be " + mustBe + ", not \"" + value + "\"";
@@ -50,73 +55,55 @@ void ToolOptions::addNumber(std::string name, std::uint64_t least, std::uint64_t
         take(number);
         return {};
     };
-    addOption(std::move(name), std::move(read));
+    return valueOption(std::move(name), std::move(valueName), std::move(help), std::move(read));
 }
 
-const ToolOptions::Option* ToolOptions::find(const std::string& name) const
+ToolOptions::ToolOptions(std::string program, std::string usageHead, std::vector<OptionRow> options)
+    : m_program(std::move(program))
+    , m_usageHead(std::move(usageHead))
 {
-    for (const Option& option : m_options) {
-        if (option.name == name) {
-            return &option;
-        }
-    }
-    return nullptr;
+    options.push_back(valueOption("--archive", "FILE", "read the draws of this draw archive in place of a history file",
+        [this](const std::string& path) {
+            if (path.empty()) {
+                return std::string("--archive needs a file name");
+            }
+            m_archivePath = path;
+            return std::string();
+        }));
+    options.push_back(helpOption("--help,-h"));
+    m_command = Command(std::move(options));
+    m_command.positional("HISTORY.csv", [this](const std::string& path) {
+        m_history.path = path;
+        return std::string();
+    });
+    m_command.rest([this](const std::string& path) {
+        return "only one history file may be given, found \"" + m_history.path + "\" and \"" + path + "\"";
+    });
+}
+
+std::string ToolOptions::usage() const
+{
+    return m_usageHead + m_command.optionHelp(kHelpColumn) + kHistoryNote;
 }
 
 std::optional<int> ToolOptions::parse(int argc, char** argv)
 {
-    bool seenHistory = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (seenHistory) {
-                return usageError(m_program,
-                    "only one history file may be given, found \"" + m_historyPath + "\" and \"" + arg + "\"");
-            }
-            m_historyPath = arg;
-            seenHistory = true;
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::cout << m_usage;
-            return 0;
-        }
-        std::string name = arg;
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        const Option* option = find(name);
-        if (!option) {
-            return usageError(m_program, "unknown option \"" + name + "\"");
-        }
-        if (option->flag) {
-            if (hasValue) {
-                return usageError(m_program, name + " takes no value");
-            }
-            *option->flag = true;
-            continue;
-        }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                return usageError(m_program, name + " needs a value");
-            }
-            value = argv[++i];
-        }
-        if (const std::string problem = option->take(value); !problem.empty()) {
-            return usageError(m_program, problem);
-        }
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const Result<CommandLineReading> reading = readCommandLine(m_command, arguments, toolRules());
+    if (!reading) {
+        return usageError(m_program, reading.failure().message);
     }
-    if (!seenHistory) {
-        return usageError(m_program, "no history file given");
+    if (reading->help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (!m_archivePath.empty() && !m_history.path.empty()) {
+        return usageError(m_program, "give a history file or --archive FILE, not both");
+    }
+    if (!m_archivePath.empty()) {
+        m_history = {m_archivePath, true};
+    } else if (m_history.path.empty()) {
+        return usageError(m_program, "no history file given (HISTORY.csv or --archive FILE)");
     }
     return std::nullopt;
 }

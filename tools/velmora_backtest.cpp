@@ -4,17 +4,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,12 +20,14 @@
 
 #include <json/json.h>
 
-#include "base/csv_field.h"
+#include "base/file_replace.h"
 #include "base/text_value.h"
 #include "board/chance_figures.h"
 #include "board/plan.h"
 #include "board/plan_board.h"
 #include "board/plan_manager.h"
+#include "board/plan_records_csv.h"
+#include "board/plan_replay.h"
 #include "board/plan_statistics.h"
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
@@ -46,27 +46,15 @@ constexpr const char* kProgram = "velmora-backtest";
 const char* const kAllKinds[] = {"冠军单双", "冠军大小", "5号单双", "冠亚和值单双", "冠亚和值大小", "冠军3胆", "3号车位置",
     "前2名5*5注", "前5独胆"};
 
-const char* const kUsage =
+const char* const kUsageHead =
     "usage: velmora-backtest [--plan NAME]... [--all-kinds] [--periods N] [--window N]\n"
-    "                        [--report | --json] [--csv FILE] HISTORY.csv\n"
+    "                        [--report | --json] [--csv FILE] (HISTORY.csv | --archive FILE)\n"
     "\n"
     "Replays a draw history through plans. With one plan it prints the plan text\n"
     "with its statistics, exactly as the plan box shows it after a rebuild; with\n"
     "several it prints a table of their records against chance, the plan that\n"
     "did best against chance first.\n"
-    "\n"
-    "  --plan NAME    a plan name (default 冠军单双), such as 冠军大小, 5号单双,\n"
-    "                 冠亚和值单双, 冠军3胆, 3号车位置, 前2名5*5注, 前5独胆;\n"
-    "                 may be given more than once\n"
-    "  --all-kinds    the nine example plans above, 冠军单双 included\n"
-    "  --periods N    periods of each prediction window, 1 to 10 (default 3)\n"
-    "  --window N     replay the N newest draws (default 50); 0 replays all\n"
-    "  --report       add each plan's record against chance after its text\n"
-    "  --json         print one JSON document per plan instead (an array of\n"
-    "                 them for several plans)\n"
-    "  --csv FILE     also write every plan line to FILE as CSV\n"
-    "\n"
-    "HISTORY.csv: UTF-8 CSV with the header tag,period,draw_time,numbers,seed_base.\n";
+    "\n";
 
 class ErrorSink : public MessageSink {
 public:
@@ -82,36 +70,44 @@ struct Options {
     bool json = false;
     std::string csvPath;
     bool csv = false;
-    std::string historyPath;
+    HistorySource history;
 };
 
 // The exit status when the tool stops here; nothing when the options are usable.
 std::optional<int> parseOptions(int argc, char** argv, Options& options)
 {
-    ToolOptions command(kProgram, kUsage);
-    command.addFlag("--all-kinds", options.allKinds);
-    command.addFlag("--report", options.report);
-    command.addFlag("--json", options.json);
-    command.addOption("--plan", [&](const std::string& value) {
-        options.plans.push_back(value);
-        return std::string();
-    });
-    command.addNumber("--periods", 1, 10, "a whole number from 1 to 10",
-        [&](std::uint64_t periods) { options.periods = static_cast<int>(periods); });
-    command.addNumber("--window", 0, std::numeric_limits<std::uint64_t>::max(),
-        "a whole number of draws (0 replays all)", [&](std::uint64_t window) { options.window = window; });
-    command.addOption("--csv", [&](const std::string& value) {
-        if (value.empty()) {
-            return std::string("--csv needs a file name");
-        }
-        options.csvPath = value;
-        options.csv = true;
-        return std::string();
+    ToolOptions command(kProgram, kUsageHead, {
+        valueOption("--plan", "NAME",
+            "a plan name (default 冠军单双), such as 冠军大小, 5号单双,\n"
+            "冠亚和值单双, 冠军3胆, 3号车位置, 前2名5*5注, 前5独胆;\n"
+            "may be given more than once",
+            [&](const std::string& value) {
+                options.plans.push_back(value);
+                return std::string();
+            }),
+        flagOption("--all-kinds", options.allKinds, "the nine example plans above, 冠军单双 included"),
+        numberOption("--periods", "N", "periods of each prediction window, 1 to 10 (default 3)", 1, 10,
+            "a whole number from 1 to 10", [&](std::uint64_t periods) { options.periods = static_cast<int>(periods); }),
+        numberOption("--window", "N", "replay the N newest draws (default 50); 0 replays all", 0,
+            std::numeric_limits<std::uint64_t>::max(), "a whole number of draws (0 replays all)",
+            [&](std::uint64_t window) { options.window = window; }),
+        flagOption("--report", options.report, "add each plan's record against chance after its text"),
+        flagOption("--json", options.json,
+            "print one JSON document per plan instead (an array of\n"
+            "them for several plans)"),
+        valueOption("--csv", "FILE", "also write every plan line to FILE as CSV", [&](const std::string& value) {
+            if (value.empty()) {
+                return std::string("--csv needs a file name");
+            }
+            options.csvPath = value;
+            options.csv = true;
+            return std::string();
+        }),
     });
     if (const auto status = command.parse(argc, argv)) {
         return status;
     }
-    options.historyPath = command.historyPath();
+    options.history = command.history();
     if (options.report && options.json) {
         return usageError(kProgram, "--report and --json do not go together: the JSON document holds the figures");
     }
@@ -174,18 +170,22 @@ bool needsNote(const HistoryRow& row)
 }
 
 // False, after saying why on standard error, when the history is unusable.
-bool readHistory(const std::string& path, History& history)
+bool readDraws(const HistorySource& source, History& history)
 {
     // A row takes at least 40 bytes of the file (75 as the sample tool writes
-    // them): room for them all at once, so that a long history is not copied
-    // as the list grows. Room never touched costs no memory.
+    // them): room for them all once the first row shows the file is a
+    // history, so that a long one is not copied as the list grows. Room never
+    // touched costs no memory; the cap keeps a huge file that holds few rows
+    // from taking address space it will not use.
+    constexpr std::uintmax_t kMostRowsReserved = std::uintmax_t(1) << 21;
     std::error_code code;
-    if (const auto size = std::filesystem::file_size(path, code); !code) {
-        history.rows.reserve(static_cast<std::size_t>(size / 40));
-    }
-    DrawCsvReader reader([&](const DrawCsvRowView& view) {
+    const std::uintmax_t size = std::filesystem::file_size(source.path, code);
+    return readHistory(source, [&](const DrawCsvRowView& view) {
+        if (history.rows.empty() && !code) {
+            history.rows.reserve(static_cast<std::size_t>(std::min(size / 40, kMostRowsReserved)));
+        }
         HistoryRow row;
-        row.period = integerValue(view.period);
+        row.period = view.periodValue;
         row.seedBase = view.seedBase;
         row.line = view.line;
         row.numbers = NumbersText(view.numbers);
@@ -195,7 +195,6 @@ bool readHistory(const std::string& path, History& history)
         }
         history.rows.push_back(std::move(row));
     });
-    return readHistoryFile(path, reader);
 }
 
 // One plan after the replay, with its figures when the output needs them.
@@ -411,47 +410,42 @@ void writeJsonDocument(BufferedOut& out, JsonTexts& json, const PlanResult& resu
 
 bool writeCsv(const std::string& path, const std::vector<PlanResult>& results, std::string& reason)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    {
-        BufferedOut out(file);
-        out << "plan,periods,start,end,prediction,state,checked,chance\r\n";
-        // Chances repeat with their predictions: each is written once, in the
-        // shortest form that reads back as the same double.
-        std::unordered_map<double, std::string> chances;
-        for (const PlanResult& result : results) {
-            std::string name;
-            appendCsvField(name, result.plan->name);
-            std::size_t index = 0;
-            std::string prediction;
-            for (const PlanLine& line : result.plan->lines) {
-                prediction.clear();
-                appendCsvField(prediction, line.prediction);
-                out << name << ',' << std::int64_t(result.plan->periods) << ',' << line.startPeriod << ','
-                    << line.endPeriod << ',' << prediction << ',' << lineStateName(line.state) << ',';
-                if (line.checkedPeriod) {
-                    out << *line.checkedPeriod;
+    bool writeFailed = false;
+    const bool written = replaceFileContents(
+        path,
+        [&](std::ostream& file) {
+            {
+                BufferedOut out(file);
+                out << planRecordsHeader(",chance");
+                // Chances repeat with their predictions: each is written once,
+                // in the shortest form that reads back as the same double.
+                std::unordered_map<double, std::string> chances;
+                std::string row;
+                for (const PlanResult& result : results) {
+                    const PlanRecordRows rows(*result.plan);
+                    std::size_t index = 0;
+                    for (const PlanLine& line : result.plan->lines) {
+                        row.clear();
+                        rows.appendCells(row, line);
+                        const double chance = result.figures.lineChances[index++];
+                        auto known = chances.find(chance);
+                        if (known == chances.end()) {
+                            char digits[32];
+                            const auto last = std::to_chars(digits, digits + sizeof digits, chance).ptr;
+                            known = chances.emplace(chance, std::string(digits, last)).first;
+                        }
+                        out << row << ',' << known->second << kPlanRecordsLineEnd;
+                    }
                 }
-                const double chance = result.figures.lineChances[index++];
-                auto known = chances.find(chance);
-                if (known == chances.end()) {
-                    char digits[32];
-                    const auto last = std::to_chars(digits, digits + sizeof digits, chance).ptr;
-                    known = chances.emplace(chance, std::string(digits, last)).first;
-                }
-                out << ',' << known->second << "\r\n";
             }
-        }
-    }
-    file.close();
-    if (!file) {
+            file.flush();
+            writeFailed = !file;
+        },
+        reason, ".part");
+    if (!written && writeFailed) {
         reason = "write error";
-        return false;
     }
-    return true;
+    return written;
 }
 
 }  // namespace
@@ -474,7 +468,7 @@ int main(int argc, char** argv)
         }
     }
 
-    const std::string& path = options.historyPath;
+    const std::string& path = options.history.path;
     if (options.csv) {
         std::error_code code;
         if (std::filesystem::equivalent(options.csvPath, path, code)) {
@@ -482,7 +476,7 @@ int main(int argc, char** argv)
         }
     }
     History history;
-    if (!readHistory(path, history)) {
+    if (!readDraws(options.history, history)) {
         return kToolExitError;
     }
 
@@ -503,12 +497,8 @@ int main(int argc, char** argv)
         reportHistoryLine(path, rows[i].line, note->text);
     }
 
-    // What the plan manager's rebuild does over these draws, oldest first.
-    board.clearAllLines();
-    board.setPlanPeriods(options.periods, std::string(), false);
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        board.processDraw(rows[i].period, rows[i].numbers, rows[i].seedBase);
-    }
+    // What the plan manager's rebuild does, over these draws.
+    rebuildPlans(board, options.periods, std::span(rows).subspan(first));
     history = History();
 
     const bool several = board.planCount() > 1;

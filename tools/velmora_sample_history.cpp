@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
@@ -79,41 +82,73 @@ std::string timeText(std::chrono::sys_seconds time)
     return buffer;
 }
 
+// Options and values come in pairs, so a word that is no option has the next
+// word for its value.
+CommandLineRules pairedRules()
+{
+    CommandLineRules rules;
+    rules.equalsForm = false;
+    rules.unknown = [](const std::string& argument, bool last) {
+        if (!last) {
+            return "unknown option \"" + argument + "\"";
+        }
+        if (argument.starts_with("--")) {
+            return argument + " needs a value";
+        }
+        return "unexpected argument \"" + argument + "\"";
+    };
+    return rules;
+}
+
+OptionRow wholeOption(std::string name, std::uint64_t& into, std::uint64_t most)
+{
+    return valueOption(name, {}, {}, [name, &into, most](const std::string& value) {
+        if (!parseWhole(value, into) || into > most) {
+            return "bad value \"" + value + "\" for " + name;
+        }
+        return std::string();
+    });
+}
+
+OptionRow textOption(std::string name, std::string& into)
+{
+    return valueOption(std::move(name), {}, {}, [&into](const std::string& value) {
+        into = value;
+        return std::string();
+    });
+}
+
+// The exit status when the tool stops here; nothing when the options are usable.
+std::optional<int> parseOptions(int argc, char** argv, Options& options)
+{
+    constexpr std::uint64_t kAny = std::numeric_limits<std::uint64_t>::max();
+    const Command command({
+        wholeOption("--count", options.count, 1000000),
+        wholeOption("--first-period", options.firstPeriod, kAny),
+        textOption("--start", options.start),
+        wholeOption("--seed", options.seed, kAny),
+        textOption("--output", options.output),
+        helpOption("--help,-h"),
+    });
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const Result<CommandLineReading> reading = readCommandLine(command, arguments, pairedRules());
+    if (!reading) {
+        return usageError(kProgram, reading.failure().message);
+    }
+    if (reading->help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (i + 1 >= argc) {
-            if (arg.starts_with("--")) {
-                return usageError(kProgram, arg + " needs a value");
-            }
-            return usageError(kProgram, "unexpected argument \"" + arg + "\"");
-        }
-        const std::string value = argv[++i];
-        bool ok = true;
-        if (arg == "--count") {
-            ok = parseWhole(value, options.count) && options.count <= 1000000;
-        } else if (arg == "--first-period") {
-            ok = parseWhole(value, options.firstPeriod);
-        } else if (arg == "--start") {
-            options.start = value;
-        } else if (arg == "--seed") {
-            ok = parseWhole(value, options.seed);
-        } else if (arg == "--output") {
-            options.output = value;
-        } else {
-            return usageError(kProgram, "unknown option \"" + arg + "\"");
-        }
-        if (!ok) {
-            return usageError(kProgram, "bad value \"" + value + "\" for " + arg);
-        }
+    if (const auto status = parseOptions(argc, argv, options)) {
+        return *status;
     }
     std::chrono::sys_seconds time;
     if (!parseTime(options.start, time)) {

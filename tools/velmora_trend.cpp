@@ -10,12 +10,12 @@
 
 #include <json/json.h>
 
-#include "base/text_value.h"
 #include "engine/draw_csv.h"
 #include "engine/draw_numbers.h"
 #include "engine/draw_outcome.h"
 #include "engine/trend/draw_statistics.h"
 #include "engine/trend/miss_table.h"
+#include "engine/trend/ordered_trend_history.h"
 #include "engine/trend/trend_draw.h"
 #include "tools/history_file.h"
 #include "tools/tool_options.h"
@@ -26,41 +26,40 @@ using namespace velmora;
 
 constexpr const char* kProgram = "velmora-trend";
 
-const char* const kUsage =
-    "usage: velmora-trend [--position N] [--last N] [--json] HISTORY.csv\n"
+const char* const kUsageHead =
+    "usage: velmora-trend [--position N] [--last N] [--json] (HISTORY.csv | --archive FILE)\n"
     "\n"
     "Counts, over a draw history, how often each car finished in each position,\n"
     "how many draws it has been away (current miss, 当前遗漏) and its longest\n"
     "absence (最大遗漏); the same for the outcomes 单 双 大 小 of each position\n"
     "and of the sum of the first two positions.\n"
-    "\n"
-    "  --position N   the position the table shows, 1 (冠军) to 10 (default 1)\n"
-    "  --last N       count only the N newest usable draws (N >= 1; default all)\n"
-    "  --json         print every position and the sum of the first two as one\n"
-    "                 JSON document instead of the table\n"
-    "\n"
-    "HISTORY.csv: UTF-8 CSV with the header tag,period,draw_time,numbers,seed_base.\n";
+    "\n";
 
 struct Options {
     int position = 1;
     std::uint64_t last = 0;  // 0: every usable draw
     bool json = false;
-    std::string historyPath;
+    HistorySource history;
 };
 
 // The exit status when the tool stops here; nothing when the options are usable.
 std::optional<int> parseOptions(int argc, char** argv, Options& options)
 {
-    ToolOptions command(kProgram, kUsage);
-    command.addFlag("--json", options.json);
-    command.addNumber("--position", 1, kPositionCount, "a whole number from 1 to 10",
-        [&](std::uint64_t position) { options.position = static_cast<int>(position); });
-    command.addNumber("--last", 1, std::numeric_limits<std::uint64_t>::max(), "a whole number of draws, 1 or more",
-        [&](std::uint64_t last) { options.last = last; });
+    ToolOptions command(kProgram, kUsageHead, {
+        numberOption("--position", "N", "the position the table shows, 1 (冠军) to 10 (default 1)", 1,
+            kPositionCount, "a whole number from 1 to 10",
+            [&](std::uint64_t position) { options.position = static_cast<int>(position); }),
+        numberOption("--last", "N", "count only the N newest usable draws (N >= 1; default all)", 1,
+            std::numeric_limits<std::uint64_t>::max(), "a whole number of draws, 1 or more",
+            [&](std::uint64_t last) { options.last = last; }),
+        flagOption("--json", options.json,
+            "print every position and the sum of the first two as one\n"
+            "JSON document instead of the table"),
+    });
     if (const auto status = command.parse(argc, argv)) {
         return status;
     }
-    options.historyPath = command.historyPath();
+    options.history = command.history();
     return std::nullopt;
 }
 
@@ -123,37 +122,21 @@ int main(int argc, char** argv)
         return *status;
     }
 
-    const std::string& path = options.historyPath;
-    std::vector<DrawCsvRow> rows;
-    DrawCsvReader reader([&](const DrawCsvRowView& view) {
-        rows.push_back({view.line, DrawRecord {std::string(view.tag), std::string(view.period),
-                                       std::string(view.drawTime), std::string(view.numbers), view.seedBase}});
-    });
-    if (!readHistoryFile(path, reader)) {
+    // Rows may come in any order: only what ordering them by period needs is
+    // kept while the file streams by, and the figures are counted at the end.
+    const std::string& path = options.history.path;
+    OrderedTrendHistory history;
+    if (!readHistory(options.history, [&](const DrawCsvRowView& row) {
+            history.add(row.periodValue, row.period, row.line, row.numbers);
+        })) {
         return kToolExitError;
     }
-
-    // Ordered by period value, then read newest first as the program keeps
-    // its history.
-    orderByPeriod(rows, [](const DrawCsvRow& row) { return integerValue(row.draw.period); });
-    std::vector<DrawRecord> history;
-    std::uint64_t usable = 0;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        if (options.last != 0 && usable == options.last) {
-            break;
-        }
-        DrawNumbers numbers;
-        if (splitDrawNumbers(it->draw.numbers, numbers)) {
-            ++usable;
-        } else {
-            reportHistoryLine(
-                path, it->line, skippedDrawNote(it->draw.period, it->draw.numbers, SkippedDraw::unsplitNumbers));
-        }
-        history.push_back(it->draw);
+    const OrderedTrendHistory::Counted counted = history.count(options.last);
+    for (const OrderedTrendHistory::Skipped& skipped : counted.skipped) {
+        reportHistoryLine(
+            path, skipped.line, skippedDrawNote(skipped.period, skipped.numbers, SkippedDraw::unsplitNumbers));
     }
-
-    DrawStatistics statistics;
-    statistics.addHistory(history);
+    const DrawStatistics& statistics = counted.statistics;
     std::cout << (options.json ? jsonText(statistics) : missTableText(statistics, options.position)) << std::flush;
     return std::cout ? 0 : kToolExitError;
 }

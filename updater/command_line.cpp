@@ -1,5 +1,7 @@
 #include "updater/command_line.h"
 
+#include "base/command_line.h"
+
 namespace velmora {
 
 std::vector<std::string> splitCommandLine(std::string_view text)
@@ -35,11 +37,28 @@ std::optional<UpdaterArguments> readUpdaterArguments(const std::vector<std::stri
     if (values.size() == 1 && values.front().find_first_of(" \t\"") != std::string::npos) {
         values = splitCommandLine(values.front());
     }
-    if (values.size() < 5) {
+    UpdaterArguments read;
+    const auto into = [](std::string& field) {
+        return [&field](const std::string& value) {
+            field = value;
+            return std::string();
+        };
+    };
+    const std::string missing = "fewer than five values";
+    Command command;
+    command.positional("软件名", into(read.softwareName), missing)
+        .positional("当前版本", into(read.currentVersion), missing)
+        .positional("新版本", into(read.newVersion), missing)
+        .positional("下载地址", into(read.downloadUrl), missing)
+        .positional("程序文件名", into(read.programFileName), missing)
+        .rest([&read](const std::string& value) {
+            read.programArguments.push_back(value);
+            return std::string();
+        });
+    if (!readCommandLine(command, values)) {
         return std::nullopt;
     }
-    return UpdaterArguments{values[0], values[1], values[2], values[3], values[4],
-                            std::vector<std::string>(values.begin() + 5, values.end())};
+    return read;
 }
 
 }  // namespace velmora

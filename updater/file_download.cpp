@@ -15,20 +15,19 @@
 #include <thread>
 #include <utility>
 
+#include "base/clock.h"
 #include "server/http/curl_session.h"
 #include "updater/file_descriptor.h"
 
 namespace velmora {
-
-using Clock = std::chrono::steady_clock;
-
 namespace {
 
-constexpr auto kSpeedWindow = std::chrono::seconds(2);
+constexpr std::int64_t kSpeedWindowMilliseconds = 2000;
 // Without a known length the body is still capped.
 constexpr std::int64_t kUnknownLengthCap = 1ll << 30;
 
-// Bytes per second over a sliding window of (time, total bytes) samples.
+// Bytes per second over a sliding window of (steady milliseconds, total
+// bytes) samples.
 class SpeedMeter {
 public:
     void reset()
@@ -37,21 +36,21 @@ public:
         m_samples.clear();
     }
 
-    void add(Clock::time_point now, std::int64_t total)
+    void add(std::int64_t now, std::int64_t total)
     {
         std::lock_guard lock(m_mutex);
         m_samples.emplace_back(now, total);
         trim(now);
     }
 
-    std::int64_t rate(Clock::time_point now)
+    std::int64_t rate(std::int64_t now)
     {
         std::lock_guard lock(m_mutex);
         trim(now);
         if (m_samples.size() < 2) {
             return 0;
         }
-        const auto span = std::chrono::duration<double>(now - m_samples.front().first).count();
+        const double span = static_cast<double>(now - m_samples.front().first) / 1000.0;
         if (span < 0.25) {
             return 0;
         }
@@ -60,22 +59,36 @@ public:
     }
 
 private:
-    void trim(Clock::time_point now)
+    void trim(std::int64_t now)
     {
-        while (m_samples.size() > 1 && now - m_samples[1].first >= kSpeedWindow) {
+        while (m_samples.size() > 1 && now - m_samples[1].first >= kSpeedWindowMilliseconds) {
             m_samples.pop_front();
         }
     }
 
     std::mutex m_mutex;
-    std::deque<std::pair<Clock::time_point, std::int64_t>> m_samples;
+    std::deque<std::pair<std::int64_t, std::int64_t>> m_samples;
 };
 
-// A token bucket for the speed limit, used on the worker thread only. A piece
-// larger than the bucket is let through once the bucket is full, and paid
-// for afterwards.
+// A token bucket for the speed limit, used on the worker thread only (and
+// restarted before a worker starts). A piece larger than the bucket is let
+// through once the bucket is full, and paid for afterwards.
 class Pacer {
 public:
+    explicit Pacer(const Clock& clock)
+        : m_clock(clock)
+        , m_last(clock.steadyMilliseconds())
+    {
+    }
+
+    // A transfer's allowance counts from its start, with an empty bucket.
+    void restart(std::int64_t limit)
+    {
+        m_limit = limit;
+        m_tokens = 0;
+        m_last = m_clock.steadyMilliseconds();
+    }
+
     bool allow(std::int64_t limit, std::int64_t bytes)
     {
         refill(limit);
@@ -101,23 +114,24 @@ private:
 
     void refill(std::int64_t limit)
     {
-        const auto now = Clock::now();
+        const std::int64_t now = m_clock.steadyMilliseconds();
         if (limit != m_limit) {
             m_limit = limit;
             m_tokens = std::min(m_tokens, 0.0);
             m_last = now;
         }
         if (limit > 0) {
-            m_tokens = std::min(m_tokens + std::chrono::duration<double>(now - m_last).count() * double(limit),
+            m_tokens = std::min(m_tokens + static_cast<double>(now - m_last) / 1000.0 * double(limit),
                                 double(capacity(limit)));
         }
         m_last = now;
     }
 
+    const Clock& m_clock;
     std::int64_t m_limit = 0;
     std::int64_t m_asked = 1;
     double m_tokens = 0;
-    Clock::time_point m_last = Clock::now();
+    std::int64_t m_last;
 };
 
 // "bytes FIRST-LAST/TOTAL".
@@ -170,10 +184,12 @@ DownloadFailure writeFailureOf(int error)
 
 class FileDownload::Worker {
 public:
-    Worker(std::string url, std::string targetPath, DownloadOptions options)
+    Worker(std::string url, std::string targetPath, DownloadOptions options, const Clock& clock)
         : m_url(std::move(url))
         , m_targetPath(std::move(targetPath))
         , m_options(options)
+        , m_clock(clock)
+        , m_pacer(clock)
     {
     }
 
@@ -192,8 +208,9 @@ public:
         m_failure = DownloadFailure::None;
         m_status = 0;
         m_meter.reset();
+        m_pacer.restart(m_limit);
         setError({});
-        m_state = DownloadState::Running;
+        setState(DownloadState::Running);
         m_thread = std::thread([this, offset] { run(offset); });
         return true;
     }
@@ -225,7 +242,20 @@ public:
         return m_error;
     }
 
-    std::int64_t speed() { return m_meter.rate(Clock::now()); }
+    bool waitUntilEnded(std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [this] { return m_state != DownloadState::Running; });
+    }
+
+    bool waitForBytes(std::int64_t bytes, std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, limit, [&] { return m_received >= bytes || m_state != DownloadState::Running; });
+        return m_received >= bytes;
+    }
+
+    std::int64_t speed() { return m_meter.rate(m_clock.steadyMilliseconds()); }
 
     std::atomic<DownloadState> m_state{DownloadState::Idle};
     std::atomic<DownloadFailure> m_failure{DownloadFailure::None};
@@ -258,7 +288,7 @@ private:
                     return false;
                 }
                 m_position = 0;
-                m_worker.m_received = 0;
+                m_worker.setReceived(0);
                 m_worker.m_validator = validatorOf(head);
                 return true;
             }
@@ -294,8 +324,8 @@ private:
             }
             m_position += size;
             m_progress = true;
-            m_worker.m_received = m_position;
-            m_worker.m_meter.add(Clock::now(), m_position);
+            m_worker.setReceived(m_position);
+            m_worker.m_meter.add(m_worker.m_clock.steadyMilliseconds(), m_position);
             return Take::All;
         }
 
@@ -341,7 +371,27 @@ private:
     {
         setError(std::move(error));
         m_failure = failure;
-        m_state = DownloadState::Failed;
+        setState(DownloadState::Failed);
+    }
+
+    // State and progress change under the mutex, so that a waiter never
+    // misses the notice.
+    void setState(DownloadState state)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_state = state;
+        }
+        m_changed.notify_all();
+    }
+
+    void setReceived(std::int64_t bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_received = bytes;
+        }
+        m_changed.notify_all();
     }
 
     http::Limits sessionLimits() const
@@ -366,7 +416,7 @@ private:
 
     void run(std::int64_t offset)
     {
-        const auto began = Clock::now();
+        const std::int64_t began = m_clock.steadyMilliseconds();
         http::Session session(sessionLimits());
         {
             std::lock_guard lock(m_mutex);
@@ -377,12 +427,12 @@ private:
             std::lock_guard lock(m_mutex);
             m_session = nullptr;
         }
-        m_activeBefore += Clock::now() - began;
+        m_activeBefore += m_clock.steadyMilliseconds() - began;
     }
 
     void transfer(http::Session& session, std::int64_t offset)
     {
-        const auto began = Clock::now();
+        const std::int64_t began = m_clock.steadyMilliseconds();
         const FileDescriptor file(::open(m_targetPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (file.get() < 0) {
             const int error = errno;
@@ -399,20 +449,20 @@ private:
             const int error = errno;
             return fail(writeFailureOf(error), "cannot write " + m_targetPath + ": " + std::strerror(error));
         }
-        m_received = offset;
+        setReceived(offset);
 
         int misses = 0;
         for (;;) {
             if (m_stopRequested) {
-                m_state = DownloadState::Stopped;
+                setState(DownloadState::Stopped);
                 return;
             }
             if (expected > 0 && offset == expected) {
                 return succeed(file.get());
             }
-            const auto used = m_activeBefore + (Clock::now() - began);
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_options.deadline - used);
-            if (left.count() <= 0) {
+            const std::int64_t used = m_activeBefore + (m_clock.steadyMilliseconds() - began);
+            const std::int64_t left = m_options.deadline.count() - used;
+            if (left <= 0) {
                 return fail(DownloadFailure::Incomplete, "the transfer took longer than "
                                                              + std::to_string(m_options.deadline.count()) + " ms");
             }
@@ -421,7 +471,7 @@ private:
             request.url = m_url;
             request.rangeFrom = offset;
             request.ifRange = offset > 0 ? m_validator : std::string();
-            request.totalMilliseconds = static_cast<long>(left.count());
+            request.totalMilliseconds = static_cast<long>(left);
             const std::int64_t limit = m_limit;
             request.bufferBytes = limit > 0 ? static_cast<long>(std::clamp<std::int64_t>(limit / 8, 1024, 16384)) : 0;
             Attempt attempt(*this, file.get(), offset);
@@ -430,7 +480,7 @@ private:
             const long status = attempt.m_status != 0 ? attempt.m_status : result.head.status;
 
             if (result.outcome == http::Outcome::Cancelled || m_stopRequested) {
-                m_state = DownloadState::Stopped;
+                setState(DownloadState::Stopped);
                 return;
             }
             if (attempt.m_writeFailure != DownloadFailure::None) {
@@ -480,7 +530,7 @@ private:
                 return fail(DownloadFailure::Incomplete, problem);
             }
             if (!attempt.m_restart && !waitToRetry()) {
-                m_state = DownloadState::Stopped;
+                setState(DownloadState::Stopped);
                 return;
             }
         }
@@ -492,27 +542,29 @@ private:
             const int error = errno;
             return fail(writeFailureOf(error), "cannot write " + m_targetPath + ": " + std::strerror(error));
         }
-        m_state = DownloadState::Succeeded;
+        setState(DownloadState::Succeeded);
     }
 
     std::string m_url;
     std::string m_targetPath;
     DownloadOptions m_options;
+    const Clock& m_clock;
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    mutable std::condition_variable m_changed;
     http::Session* m_session = nullptr;  // guarded by m_mutex
     std::string m_error;                 // guarded by m_mutex
     // Worker-thread state that lasts from one start or resume to the next.
     std::string m_validator;
     Pacer m_pacer;
-    Clock::duration m_activeBefore{};
+    std::int64_t m_activeBefore = 0;  // milliseconds of transfer before this one
     SpeedMeter m_meter;
 };
 
-FileDownload::FileDownload(std::string url, std::string targetPath, DownloadOptions options)
-    : m_worker(std::make_unique<Worker>(std::move(url), std::move(targetPath), options))
+FileDownload::FileDownload(std::string url, std::string targetPath, DownloadOptions options, const Clock& clock)
+    : m_worker(std::make_unique<Worker>(std::move(url), std::move(targetPath), options, clock))
 {
 }
 
@@ -575,6 +627,16 @@ long FileDownload::httpStatus() const
 std::string FileDownload::errorText() const
 {
     return m_worker->error();
+}
+
+bool FileDownload::waitUntilEnded(std::chrono::milliseconds limit) const
+{
+    return m_worker->waitUntilEnded(limit);
+}
+
+bool FileDownload::waitForBytes(std::int64_t bytes, std::chrono::milliseconds limit) const
+{
+    return m_worker->waitForBytes(bytes, limit);
 }
 
 }  // namespace velmora

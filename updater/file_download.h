@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+class Clock;
+
 enum class DownloadState {
     Idle,       // never started
     Running,    // a worker is transferring (or waiting to retry)
@@ -44,7 +46,9 @@ struct DownloadOptions {
 
 // Downloads one address into one file on a worker thread. The UI thread
 // starts, stops and resumes it and reads its progress at any time; every
-// call returns at once except stop(), which waits for the worker.
+// call returns at once except stop(), which waits for the worker, and the two
+// waits. The clock paces the speed limit and measures the speed and the
+// deadline; it must outlive the download.
 //
 // A resumed transfer asks for the rest with "If-Range" and the validator of
 // the first answer (its ETag, else its Last-Modified) and takes a partial
@@ -53,7 +57,7 @@ struct DownloadOptions {
 // validator a resume starts from byte 0.
 class FileDownload {
 public:
-    FileDownload(std::string url, std::string targetPath, DownloadOptions options = {});
+    FileDownload(std::string url, std::string targetPath, DownloadOptions options, const Clock& clock);
     ~FileDownload();
     FileDownload(const FileDownload&) = delete;
     FileDownload& operator=(const FileDownload&) = delete;
@@ -84,6 +88,13 @@ public:
     // The HTTP status of a failure with DownloadFailure::HttpStatus.
     long httpStatus() const;
     std::string errorText() const;
+
+    // Blocks until the transfer is no longer running (it never ran, ended or
+    // was stopped) or the limit has passed; true in the first case.
+    bool waitUntilEnded(std::chrono::milliseconds limit) const;
+    // Blocks until at least `bytes` are in the file, the transfer is no longer
+    // running or the limit has passed; true when the bytes are in.
+    bool waitForBytes(std::int64_t bytes, std::chrono::milliseconds limit) const;
 
 private:
     class Worker;

@@ -5,16 +5,16 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "base/clock.h"
 #include "updater/progress_texts.h"
 
 namespace velmora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
+// How often a cancel (a signal's flag) is looked at while the download runs.
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
+constexpr std::int64_t kTickMilliseconds = 1000;
 
 class Printer {
 public:
@@ -78,6 +78,7 @@ int runTerminalUpdater(UpdaterSetup setup, std::FILE* out, const std::atomic<boo
 {
     Printer printer(out);
     const UpdaterArguments arguments = setup.arguments;
+    const Clock& clock = *setup.clock;
     printer.line("软件更新 " + arguments.softwareName);
     printer.line(arguments.softwareName + "已更新至" + arguments.newVersion + "版，正在为您升级至最新版本...");
     printer.line("当前版本：" + arguments.currentVersion + "  更新版本：" + arguments.newVersion);
@@ -91,7 +92,7 @@ int runTerminalUpdater(UpdaterSetup setup, std::FILE* out, const std::atomic<boo
     download.start();
 
     std::int64_t elapsed = 0;
-    auto nextTick = Clock::now() + std::chrono::seconds(1);
+    std::int64_t nextTick = clock.steadyMilliseconds() + kTickMilliseconds;
     for (;;) {
         if (cancel) {
             job.discard();
@@ -99,9 +100,9 @@ int runTerminalUpdater(UpdaterSetup setup, std::FILE* out, const std::atomic<boo
             return kExitUpdated;
         }
         const DownloadState state = download.state();
-        const auto now = Clock::now();
+        const std::int64_t now = clock.steadyMilliseconds();
         if (now >= nextTick || state == DownloadState::Succeeded || state == DownloadState::Failed) {
-            nextTick += std::chrono::seconds(1);
+            nextTick += kTickMilliseconds;
             ++elapsed;
             const std::int64_t received = download.bytesReceived();
             const ProgressTexts texts = progressTexts(received, length, download.speed(), elapsed);
@@ -116,7 +117,7 @@ int runTerminalUpdater(UpdaterSetup setup, std::FILE* out, const std::atomic<boo
         if (state == DownloadState::Succeeded) {
             break;
         }
-        std::this_thread::sleep_for(kPollInterval);
+        download.waitUntilEnded(kPollInterval);
     }
 
     if (auto problem = job.install()) {

@@ -1,5 +1,6 @@
 #include "updater/update_job.h"
 
+#include "base/clock.h"
 #include "base/ed25519_key.h"
 #include "base/hex.h"
 #include "base/release_key.h"
@@ -36,6 +37,7 @@ std::string signatureProblemText(ManifestStatus status)
 
 UpdaterSetup::UpdaterSetup()
     : requestLimits(probeLimits())
+    , clock(&systemClock())
 {
 }
 
@@ -123,7 +125,7 @@ std::optional<UpdateProblem> UpdateJob::prepare()
     }
     DownloadOptions options = m_setup.download;
     options.expectedLength = m_manifest.length;
-    m_download = std::make_unique<FileDownload>(arguments.downloadUrl, m_tempPath, options);
+    m_download = std::make_unique<FileDownload>(arguments.downloadUrl, m_tempPath, options, *m_setup.clock);
     return std::nullopt;
 }
 

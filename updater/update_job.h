@@ -13,8 +13,10 @@
 
 namespace velmora {
 
+class Clock;
+
 // What an update works on: the command line, the directory that holds the
-// program file, the trusted key and the network limits.
+// program file, the trusted key, the network limits and the clock.
 struct UpdaterSetup {
     UpdaterArguments arguments;
     std::string directory;
@@ -24,6 +26,9 @@ struct UpdaterSetup {
     // The PEM text of the key manifests must be signed with; empty: the key
     // this build trusts.
     std::string publicKeyPem;
+    // Paces the download and times it and the progress lines: the computer's
+    // clock unless a test moves one. Never null; it must outlive the update.
+    const Clock* clock;
 
     UpdaterSetup();
 };

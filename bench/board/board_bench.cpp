@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -31,6 +33,18 @@ class DiscardingPlanBox : public PlanBox {
 public:
     void setText(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
     void moveCaretToEnd() override { }
+};
+
+// A box that keeps its text and applies each change to it, as the window's
+// tabs not shown and the console's box do.
+class TextPlanBox : public PlanBox {
+public:
+    void setText(const std::string& text) override { m_text = text; }
+    bool changeText(const PlanTextChange& change) override { return applyPlanTextChange(m_text, change); }
+    void moveCaretToEnd() override { }
+
+private:
+    std::string m_text;
 };
 
 // Consecutive draws, newest first, from a fixed generator.
@@ -90,6 +104,86 @@ void BM_PlanDisplayText(benchmark::State& state)
 }
 BENCHMARK(BM_PlanDisplayText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(
     benchmark::oN);
+
+// One new draw into a 冠军单双 plan of one-period windows that holds `lines`
+// lines, shown in the box: the board's verification, the change (or the
+// whole text) and the figures against chance.
+template <typename Box>
+void newDraws(benchmark::State& state)
+{
+    const auto lines = static_cast<int>(state.range(0));
+    SilentSink sink;
+    PlanCatalogue catalogue(sink);
+    PlanBoard board(catalogue);
+    board.addPlanByName("冠军单双", "冠军单双", 1);
+    const auto draws = makeHistory(lines + 5000);  // newest first
+    auto next = draws.rbegin();
+    for (int i = 0; i + 1 < lines; ++i, ++next) {
+        board.processDraw(next->period, next->numbers, next->seedBase);
+    }
+    const std::vector<DrawRecord> history;
+    PlanManager manager(board, history);
+    Box box;
+    manager.bind(box, "冠军单双");
+    manager.show();
+    for (auto _ : state) {
+        manager.onNewDraw(*next++);
+    }
+}
+
+// Into a box that takes the change.
+void BM_NewDraw(benchmark::State& state)
+{
+    newDraws<TextPlanBox>(state);
+}
+BENCHMARK(BM_NewDraw)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// Into a box that keeps no text and is given the whole text each time.
+void BM_NewDrawWholeText(benchmark::State& state)
+{
+    newDraws<DiscardingPlanBox>(state);
+}
+BENCHMARK(BM_NewDrawWholeText)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// A day of draws, one a minute, into two plans of one-period windows that
+// already hold 10,000 lines each, shown in boxes that keep their text: what
+// the heap grew by (free pages handed back at both ends).
+void BM_SimulatedDay(benchmark::State& state)
+{
+    constexpr int drawsPerDay = 1440;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SilentSink sink;
+        PlanCatalogue catalogue(sink);
+        PlanBoard board(catalogue);
+        const auto draws = makeHistory(10000 + drawsPerDay);  // newest first
+        auto next = draws.rbegin();
+        for (const char* name : {"冠军单双", "冠军大小"}) {
+            board.addPlanByName(name, name, 1);
+        }
+        for (int i = 0; i + 1 < 10000; ++i, ++next) {
+            board.processDraw(next->period, next->numbers, next->seedBase);
+        }
+        const std::vector<DrawRecord> history;
+        PlanManager manager(board, history);
+        TextPlanBox first;
+        TextPlanBox second;
+        manager.bind(first, "冠军单双");
+        manager.bind(second, "冠军大小");
+        manager.show();
+        malloc_trim(0);
+        const auto heapBefore = static_cast<double>(mallinfo2().uordblks);
+        state.ResumeTiming();
+        for (int i = 0; i < drawsPerDay; ++i) {
+            manager.onNewDraw(*next++);
+        }
+        state.PauseTiming();
+        malloc_trim(0);
+        state.counters["heap_growth_kB"] = (static_cast<double>(mallinfo2().uordblks) - heapBefore) / 1e3;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SimulatedDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,9 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/cipher.h"
-#include "server/protocol.h"
-#include "server/url_escape.h"
+#include "protocol/cipher.h"
+#include "protocol/request_envelope.h"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -83,16 +82,13 @@ private:
 bool newestDrawCall(Connection& connection, int rand)
 {
     using namespace velmora;
-    const std::string r = std::to_string(rand);
-    const std::string hello = "{\"appid\":\"1112\",\"funname\":\"handshake\",\"rand\":\"" + r + "\"}";
-    const Json::Value handshake = parse(connection.post("HELLO=" + encryptBody(urlEscape(hello), protocol::transportKey()), {}));
+    const Json::Value handshake = parse(connection.post(protocol::helloBody(protocol::helloRequestText(rand, 1112)), {}));
     if (handshake["errcode"].asString() != "0") {
         return false;
     }
     const std::string key = decryptData(handshake["data"].asString(), rand);
-    const std::string request = "{\"appid\":\"1112\",\"funname\":\"newestdraw\",\"param\":[],\"rand\":\"" + r + "\"}";
-    const Json::Value reply =
-        parse(connection.post("DATA=" + encryptBody(urlEscape(request), key), handshake["ticket"].asString()));
+    const std::string request = protocol::callRequestText(rand, "newestdraw", 1112, {});
+    const Json::Value reply = parse(connection.post(protocol::callBody(request, key), handshake["ticket"].asString()));
     if (reply["errcode"].asString() != "0") {
         return false;
     }

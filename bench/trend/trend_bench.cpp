@@ -9,10 +9,10 @@
 #include "engine/draw_record.h"
 #include "engine/trend/draw_statistics.h"
 #include "engine/trend/trend_grid.h"
-#include "shell/draw_feed.h"
-#include "shell/server_access.h"
-#include "shell/threads.h"
-#include "shell/trend_controller.h"
+#include "feed/draw_feed.h"
+#include "server/server_access.h"
+#include "feed/threads.h"
+#include "trendview/trend_controller.h"
 
 namespace {
 
@@ -103,15 +103,13 @@ BENCHMARK(BM_BuildFiveHundred)->Unit(benchmark::kMicrosecond);
 class StoredDraws : public ServerAccess {
 public:
     explicit StoredDraws(std::vector<DrawRecord> newestFirst) : m_draws(std::move(newestFirst)) {}
-    bool connect(const std::string&, std::int32_t) override { return true; }
-    std::string lastError() override { return {}; }
-    AppInfo copyAppInfo() override { return {}; }
-    bool queryNewestDraw(std::vector<std::string>&) override { return false; }
-    std::string queryLatestPeriod() override { return {}; }
-    bool loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history) override
+    Result<AppInfo> connect(const std::string&, std::int32_t) override { return AppInfo{}; }
+    Result<std::string> queryLatestPeriod() override { return std::string(); }
+    Result<LatestDraws> queryNewestDraw() override { return Failure{"none", {}}; }
+    Result<std::vector<DrawRecord>> loadRecentDraws(int count) override
     {
-        history.assign(m_draws.begin(), m_draws.begin() + std::min<std::ptrdiff_t>(count, std::ssize(m_draws)));
-        return true;
+        return std::vector<DrawRecord>(m_draws.begin(),
+                                       m_draws.begin() + std::min<std::ptrdiff_t>(count, std::ssize(m_draws)));
     }
     void cancelAll() override {}
 

@@ -1,6 +1,7 @@
 #include "engine/trend/draw_statistics.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/draw_record.h"
@@ -9,24 +10,6 @@ namespace velmora {
 namespace {
 
 const MissFigures kNoFigures;
-
-void step(MissFigures& figures, bool came)
-{
-    if (came) {
-        ++figures.appearances;
-        figures.currentMiss = 0;
-    } else {
-        ++figures.currentMiss;
-        figures.longestMiss = std::max(figures.longestMiss, figures.currentMiss);
-    }
-}
-
-void stepOutcomes(std::array<MissFigures, 4>& figures, DrawOutcome parity, DrawOutcome size)
-{
-    for (std::size_t i = 0; i < kDrawOutcomes.size(); ++i) {
-        step(figures[i], kDrawOutcomes[i] == parity || kDrawOutcomes[i] == size);
-    }
-}
 
 bool inRange(int value, int last)
 {
@@ -39,37 +22,104 @@ std::size_t outcomeIndex(DrawOutcome outcome)
         - kDrawOutcomes.begin());
 }
 
+const std::size_t kOdd = outcomeIndex(DrawOutcome::Odd);
+const std::size_t kEven = outcomeIndex(DrawOutcome::Even);
+const std::size_t kBig = outcomeIndex(DrawOutcome::Big);
+const std::size_t kSmall = outcomeIndex(DrawOutcome::Small);
+
 }  // namespace
+
+void MissTally::came(std::size_t run)
+{
+    Run& r = m_runs[run];
+    r.longestGap = std::max(r.longestGap, m_draws - r.lastCame - 1);
+    r.lastCame = m_draws;
+    ++r.appearances;
+}
+
+void MissTally::count(const TrendMarks& marks)
+{
+    constexpr std::size_t outcomes = kDrawOutcomes.size();
+    for (std::size_t p = 0; p < kPositionCount; ++p) {
+        if (const int car = marks.car(p); car != 0) {
+            came(p * kCarCount + static_cast<std::size_t>(car - 1));
+        }
+        const std::size_t first = kCarRuns + p * outcomes;
+        came(first + (marks.odd(p) ? kOdd : kEven));
+        came(first + (marks.big(p) ? kBig : kSmall));
+    }
+    const std::size_t sum = kCarRuns + kOutcomeRuns;
+    came(sum + (marks.sumOdd() ? kOdd : kEven));
+    came(sum + (marks.sumBig() ? kBig : kSmall));
+    ++m_draws;
+}
+
+MissFigures MissTally::figures(std::size_t run) const
+{
+    const Run& r = m_runs[run];
+    MissFigures figures;
+    figures.appearances = r.appearances;
+    figures.currentMiss = m_draws - 1 - r.lastCame;
+    figures.longestMiss = std::max(r.longestGap, figures.currentMiss);
+    return figures;
+}
+
+MissFigures MissTally::car(std::size_t position, std::size_t car) const
+{
+    return figures(position * kCarCount + car);
+}
+
+MissFigures MissTally::outcome(std::size_t position, std::size_t outcome) const
+{
+    return figures(kCarRuns + position * kDrawOutcomes.size() + outcome);
+}
+
+MissFigures MissTally::sumOutcome(std::size_t outcome) const
+{
+    return figures(kCarRuns + kOutcomeRuns + outcome);
+}
 
 DrawStatistics::DrawStatistics(std::size_t maxDraws)
     : m_maxDraws(maxDraws)
 {
+    publish();
+}
+
+DrawStatistics::DrawStatistics(const MissTally& counted, std::string firstPeriod, std::string lastPeriod)
+    : m_tally(counted)
+    , m_firstPeriod(std::move(firstPeriod))
+    , m_lastPeriod(std::move(lastPeriod))
+{
+    publish();
 }
 
 bool DrawStatistics::addDraw(const DrawRecord& draw)
 {
-    TrendDraw read;
-    if (!readTrendDraw(draw, read)) {
+    KeptDraw read;
+    if (!readTrendMarks(draw.numbers, read.marks)) {
         return false;
     }
+    read.period = draw.period;
     const bool full = m_maxDraws != 0 && m_window.size() == m_maxDraws;
     append(std::move(read));
     if (full) {
         m_window.pop_front();
         recount();
     }
+    publish();
     return true;
 }
 
 void DrawStatistics::addHistory(std::span<const DrawRecord> newestFirst)
 {
-    std::vector<TrendDraw> usable;
+    std::vector<KeptDraw> usable;
     for (const DrawRecord& draw : newestFirst) {
         if (m_maxDraws != 0 && usable.size() == m_maxDraws) {
             break;
         }
-        TrendDraw read;
-        if (readTrendDraw(draw, read)) {
+        KeptDraw read;
+        if (readTrendMarks(draw.numbers, read.marks)) {
+            read.period = draw.period;
             usable.push_back(std::move(read));
         }
     }
@@ -84,6 +134,7 @@ void DrawStatistics::addHistory(std::span<const DrawRecord> newestFirst)
     if (dropped) {
         recount();
     }
+    publish();
 }
 
 void DrawStatistics::clear()
@@ -130,23 +181,16 @@ int DrawStatistics::largestOutcomeMiss(int position) const
     return largest;
 }
 
-void DrawStatistics::count(const TrendDraw& draw)
+void DrawStatistics::count(const KeptDraw& draw)
 {
-    for (std::size_t p = 0; p < kPositionCount; ++p) {
-        for (std::size_t c = 0; c < kCarCount; ++c) {
-            step(m_cars[p][c], draw.cars[p] == static_cast<int>(c + 1));
-        }
-        stepOutcomes(m_outcomes[p], draw.parity[p], draw.size[p]);
-    }
-    stepOutcomes(m_sum, draw.sumParity, draw.sumSize);
-    if (m_draws == 0) {
+    if (m_tally.draws() == 0) {
         m_firstPeriod = draw.period;
     }
     m_lastPeriod = draw.period;
-    ++m_draws;
+    m_tally.count(draw.marks);
 }
 
-void DrawStatistics::append(TrendDraw&& draw)
+void DrawStatistics::append(KeptDraw&& draw)
 {
     count(draw);
     if (m_maxDraws != 0) {
@@ -156,14 +200,27 @@ void DrawStatistics::append(TrendDraw&& draw)
 
 void DrawStatistics::recount()
 {
-    m_cars = {};
-    m_outcomes = {};
-    m_sum = {};
-    m_draws = 0;
+    m_tally = MissTally();
     m_firstPeriod.clear();
     m_lastPeriod.clear();
-    for (const TrendDraw& draw : m_window) {
+    for (const KeptDraw& draw : m_window) {
         count(draw);
+    }
+}
+
+// The figures as the accessors hand them out, once a change is counted.
+void DrawStatistics::publish()
+{
+    for (std::size_t p = 0; p < kPositionCount; ++p) {
+        for (std::size_t c = 0; c < kCarCount; ++c) {
+            m_cars[p][c] = m_tally.car(p, c);
+        }
+        for (std::size_t o = 0; o < kDrawOutcomes.size(); ++o) {
+            m_outcomes[p][o] = m_tally.outcome(p, o);
+        }
+    }
+    for (std::size_t o = 0; o < kDrawOutcomes.size(); ++o) {
+        m_sum[o] = m_tally.sumOutcome(o);
     }
 }
 

@@ -6,24 +6,87 @@
 
 namespace velmora {
 
+void TrendMarks::setPosition(std::size_t index, int car, bool odd, bool big)
+{
+    const std::size_t at = index * kBits;
+    const std::uint64_t value = static_cast<std::uint64_t>(car) | (odd ? 0x10u : 0u) | (big ? 0x20u : 0u);
+    m_bits = (m_bits & ~(std::uint64_t(0x3F) << at)) | (value << at);
+}
+
+void TrendMarks::setSum(bool odd, bool big)
+{
+    const std::uint64_t value = (odd ? 1u : 0u) | (big ? 2u : 0u);
+    m_bits = (m_bits & ~(std::uint64_t(3) << kSumBit)) | (value << kSumBit);
+}
+
+namespace {
+
+void markValue(TrendMarks& marks, std::size_t index, std::int64_t value)
+{
+    const int car = value >= 1 && value <= kCarCount ? static_cast<int>(value) : 0;
+    marks.setPosition(index, car, parityOutcome(value) == DrawOutcome::Odd, sizeOutcome(value) == DrawOutcome::Big);
+}
+
+void markSum(TrendMarks& marks, std::int64_t sum)
+{
+    marks.setSum(parityOutcome(sum) == DrawOutcome::Odd, sizeOutcome(sum) == DrawOutcome::Big);
+}
+
+// Ten two-digit entries joined by ",", as draws are written: read in place.
+bool readUsualForm(std::string_view numbers, TrendMarks& out)
+{
+    if (numbers.size() != 3 * kCarCount - 1) {
+        return false;
+    }
+    std::int64_t values[kPositionCount] = {};
+    for (std::size_t i = 0; i < kPositionCount; ++i) {
+        const char tens = numbers[3 * i];
+        const char ones = numbers[3 * i + 1];
+        if (tens < '0' || tens > '9' || ones < '0' || ones > '9' || (i > 0 && numbers[3 * i - 1] != ',')) {
+            return false;
+        }
+        values[i] = (tens - '0') * 10 + (ones - '0');
+    }
+    for (std::size_t i = 0; i < kPositionCount; ++i) {
+        markValue(out, i, values[i]);
+    }
+    markSum(out, values[0] + values[1]);
+    return true;
+}
+
+}  // namespace
+
+bool readTrendMarks(std::string_view numbers, TrendMarks& out)
+{
+    if (readUsualForm(numbers, out)) {
+        return true;
+    }
+    DrawNumbers split;
+    if (!splitDrawNumbers(numbers, split)) {
+        return false;
+    }
+    for (int p = 1; p <= kPositionCount; ++p) {
+        markValue(out, static_cast<std::size_t>(p - 1), positionNumber(split, p).value_or(0));
+    }
+    markSum(out, runSum(split, 1, 2).value_or(0));
+    return true;
+}
+
 bool readTrendDraw(const DrawRecord& draw, TrendDraw& out)
 {
-    DrawNumbers numbers;
-    if (!splitDrawNumbers(draw.numbers, numbers)) {
+    TrendMarks marks;
+    if (!readTrendMarks(draw.numbers, marks)) {
         return false;
     }
     out.period = draw.period;
     out.drawTime = draw.drawTime;
-    for (int p = 1; p <= kPositionCount; ++p) {
-        const auto i = static_cast<std::size_t>(p - 1);
-        const std::int64_t value = positionNumber(numbers, p).value_or(0);
-        out.cars[i] = value >= 1 && value <= kCarCount ? static_cast<int>(value) : 0;
-        out.parity[i] = parityOutcome(value);
-        out.size[i] = sizeOutcome(value);
+    for (std::size_t i = 0; i < kPositionCount; ++i) {
+        out.cars[i] = marks.car(i);
+        out.parity[i] = marks.odd(i) ? DrawOutcome::Odd : DrawOutcome::Even;
+        out.size[i] = marks.big(i) ? DrawOutcome::Big : DrawOutcome::Small;
     }
-    const std::int64_t sum = runSum(numbers, 1, 2).value_or(0);
-    out.sumParity = parityOutcome(sum);
-    out.sumSize = sizeOutcome(sum);
+    out.sumParity = marks.sumOdd() ? DrawOutcome::Odd : DrawOutcome::Even;
+    out.sumSize = marks.sumBig() ? DrawOutcome::Big : DrawOutcome::Small;
     return true;
 }
 

@@ -13,14 +13,16 @@
 #include <thread>
 #include <utility>
 
+#include "base/clock.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
+#include "shell/console/console_record_view.h"
 #include "shell/console/console_terminal.h"
 #include "shell/console/console_trend_view.h"
 #include "shell/console/console_views.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
-#include "shell/threads.h"
+#include "feed/threads.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -219,11 +221,11 @@ int copiedPlan(const std::string& command)
 }
 
 void runCommand(const std::string& command, Application& application, ConsoleMainView& view,
-                ConsoleTrendView& trend, bool& quit)
+                ConsoleTrendView& trend, ConsoleRecordView& record, bool& quit)
 {
     if (command == "1" || command == "2" || command == "3") {
         view.selectFormulaPeriodsIndex(command[0] - '1');
-        application.onPeriodsSwitch();
+        application.onPeriodsSwitch(view.formulaPeriods());
     } else if (command == "r") {
         application.onClearPlans();
     } else if (command == "c") {
@@ -234,6 +236,8 @@ void runCommand(const std::string& command, Application& application, ConsoleMai
         application.onCopy();
     } else if (command == "t") {
         trend.requestMissTable();
+    } else if (command == "l") {
+        record.requestRecord();
     } else if (command == "q") {
         quit = true;
     }
@@ -268,10 +272,11 @@ int runConsoleFrontend(const ConsoleOptions& options, AppEnvironment environment
     ConsoleClipboard clipboard(terminal);
     ConsoleUrlOpener urlOpener(terminal);
     NativeProcessLauncher launcher;
-    NativeSystemClock clock;
     ConsoleUiThread uiThread;
     ConsoleTrendView trend(terminal);
-    const Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock, uiThread, &trend};
+    ConsoleRecordView record(terminal);
+    const Frontend frontend{view,     splash, dialogs, clipboard, urlOpener, launcher, systemClock(),
+                            uiThread, &trend, nullptr, nullptr,   &record};
 
     {
         Application application(frontend, std::move(environment));
@@ -290,7 +295,7 @@ int runConsoleFrontend(const ConsoleOptions& options, AppEnvironment environment
             if (left.count() > 0) {
                 if (input.wait(left, uiThread.wakeDescriptor())) {
                     while (auto command = input.takeLine()) {
-                        runCommand(*command, application, view, trend, quit);
+                        runCommand(*command, application, view, trend, record, quit);
                     }
                 }
                 continue;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/trend_view.h"
+#include "trendview/trend_view.h"
 
 namespace velmora {
 

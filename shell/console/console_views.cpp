@@ -72,19 +72,9 @@ void ConsoleMainView::setCountdownRunning(bool running)
     m_countdownRunning = running;
 }
 
-int ConsoleMainView::readFormulaPeriods()
-{
-    return m_periodsIndex < 0 ? 0 : m_periodsIndex + 1;
-}
-
 void ConsoleMainView::selectFormulaPeriodsIndex(int index)
 {
     m_periodsIndex = index >= 0 && index < 3 ? index : -1;
-}
-
-int ConsoleMainView::formulaPeriodsIndex()
-{
-    return m_periodsIndex;
 }
 
 void ConsoleMainView::setPeriodsPanelColor(std::uint32_t) {}
@@ -106,7 +96,7 @@ void ConsoleMainView::showAndActivate()
 {
     flushRows();
     const std::string copy = planCount() > 1 ? "c 复制第一个计划（c2 复制第二个，依此类推）" : "c 复制计划";
-    m_terminal.printLine("命令：1、2、3 设置公式期数，r 清理计划，" + copy + "，t 冠军遗漏统计，q 退出");
+    m_terminal.printLine("命令：1、2、3 设置公式期数，r 清理计划，" + copy + "，t 冠军遗漏统计，l 长期战绩，q 退出");
 }
 
 void ConsoleMainView::destroyWindow()
@@ -120,10 +110,18 @@ void ConsoleMainView::showCopyTip(const std::string& text)
     m_terminal.printLine(text);
 }
 
-PlanBox& ConsoleMainView::addPlanTab(const std::string& name)
+void ConsoleMainView::showTip(const std::string& text)
 {
-    m_planBoxes.push_back(std::make_unique<Box>(*this, name));
-    return *m_planBoxes.back();
+    flushRows();
+    m_terminal.printLine(text);
+}
+
+void ConsoleMainView::showUndoTip(const std::string&) {}
+
+PlanBox& ConsoleMainView::insertPlanTab(int index, const std::string& name)
+{
+    const auto at = index >= 0 && index < planCount() ? m_planBoxes.begin() + index : m_planBoxes.end();
+    return **m_planBoxes.insert(at, std::make_unique<Box>(*this, name));
 }
 
 void ConsoleMainView::removePlanTab(int index)
@@ -152,7 +150,21 @@ std::string ConsoleMainView::planText()
 void ConsoleMainView::Box::setText(const std::string& text)
 {
     m_text = text;
-    std::string shown = "—— " + m_name + " ——\n" + text;
+    print();
+}
+
+bool ConsoleMainView::Box::changeText(const PlanTextChange& change)
+{
+    if (!applyPlanTextChange(m_text, change)) {
+        return false;
+    }
+    print();
+    return true;
+}
+
+void ConsoleMainView::Box::print()
+{
+    std::string shown = "—— " + m_name + " ——\n" + m_text;
     if (!m_figures.empty()) {
         shown += "\n\n" + m_figures;
     }

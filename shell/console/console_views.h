@@ -29,38 +29,44 @@ public:
     void showCurrentDraw(const std::string& periodLabel, const std::string& numbers) override;
     void setTitle(const std::string& text) override;
     void setCountdownRunning(bool running) override;
-    int readFormulaPeriods() override;
     void selectFormulaPeriodsIndex(int index) override;
-    int formulaPeriodsIndex() override;
     void setPeriodsPanelColor(std::uint32_t rgb) override;
     void clearHistoryRows() override;
     void openWebPage(const std::string& url) override;
     void showAndActivate() override;
     void destroyWindow() override;
-    PlanBox& addPlanTab(const std::string& name) override;
+    PlanBox& insertPlanTab(int index, const std::string& name) override;
     void removePlanTab(int index) override;
     void showPlanTab(int index) override;
     std::string planText() override;
     void showCopyTip(const std::string& text) override;
+    void showTip(const std::string& text) override;
+    // A terminal has no tab close buttons, so nothing to undo.
+    void showUndoTip(const std::string& text) override;
 
     bool countdownRunning() const { return m_countdownRunning; }
+    // The periods chosen in the list, 0 when none is.
+    int formulaPeriods() const { return m_periodsIndex < 0 ? 0 : m_periodsIndex + 1; }
     bool destroyed() const { return m_destroyed; }
     int planCount() const { return static_cast<int>(m_planBoxes.size()); }
     // Prints the history rows added since the last output.
     void flushRows();
 
 private:
-    // Prints when its text changes; the figures, which the plan manager sets
-    // first, follow the text.
+    // Prints its whole text when it changes, however it was changed; the
+    // figures, which the plan manager sets first, follow the text.
     class Box : public PlanBox {
     public:
         Box(ConsoleMainView& view, std::string name) : m_view(view), m_name(std::move(name)) {}
         void setText(const std::string& text) override;
+        bool changeText(const PlanTextChange& change) override;
         void moveCaretToEnd() override {}
         void setFiguresText(const std::string& text) override { m_figures = text; }
         const std::string& text() const { return m_text; }
 
     private:
+        void print();
+
         ConsoleMainView& m_view;
         std::string m_name;
         std::string m_text;

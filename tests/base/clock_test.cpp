@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "base/calendar.h"
 #include "support/fake_clock.h"
 
@@ -51,6 +53,33 @@ TEST(FakeClock, TickCountWrapsAt32Bits)
     EXPECT_EQ(clock.tickCount(), 5);
     clock.advance(1);
     EXPECT_EQ(clock.tickCount(), 1005);
+}
+
+TEST(SystemClock, LocalTimeAgreesWithTheSystemCalendar)
+{
+    const Clock& clock = systemClock();
+    const auto unixSeconds = clock.localToUnix({2024, 5, 1, 12, 34, 56});
+    ASSERT_TRUE(unixSeconds.has_value());
+    const std::time_t t = static_cast<std::time_t>(*unixSeconds);
+    const std::tm local = *std::localtime(&t);
+    EXPECT_EQ(local.tm_year, 124);
+    EXPECT_EQ(local.tm_mon, 4);
+    EXPECT_EQ(local.tm_mday, 1);
+    EXPECT_EQ(local.tm_hour, 12);
+    EXPECT_EQ(local.tm_min, 34);
+    EXPECT_EQ(local.tm_sec, 56);
+    EXPECT_EQ(clock.unixToLocal(*unixSeconds), (LocalDateTime{2024, 5, 1, 12, 34, 56}));
+
+    EXPECT_FALSE(clock.localToUnix({2023, 2, 29, 0, 0, 0}).has_value());
+    EXPECT_FALSE(clock.localToUnix({2024, 4, 31, 0, 0, 0}).has_value());
+}
+
+TEST(SystemClock, NowIsTheSystemTime)
+{
+    const auto before = std::time(nullptr);
+    const auto now = systemClock().unixNowSeconds();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, std::time(nullptr));
 }
 
 }  // namespace

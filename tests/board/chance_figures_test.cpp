@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "board/chance_tally.h"
 #include "board/plan.h"
 #include "board/plan_board.h"
 #include "engine/plan_catalogue.h"
@@ -314,6 +315,65 @@ TEST_F(ChanceFiguresPlanTest, TextShowsTheFiguresAlignedAndThePlainSentence)
         "最长连挂　　1期（随机中位数 0期）\r\n"
         "当前连挂　　0期\r\n"
         "计划只是随机选择，过去的中奖不能预测以后的开奖。");
+}
+
+void expectSameFigures(const ChanceFigures& kept, const ChanceFigures& fresh)
+{
+    EXPECT_EQ(kept.periods, fresh.periods);
+    EXPECT_EQ(kept.closed, fresh.closed);
+    EXPECT_EQ(kept.hits, fresh.hits);
+    EXPECT_EQ(kept.misses, fresh.misses);
+    EXPECT_EQ(kept.hitRate, fresh.hitRate);
+    EXPECT_EQ(kept.wilsonLow, fresh.wilsonLow);
+    EXPECT_EQ(kept.wilsonHigh, fresh.wilsonHigh);
+    EXPECT_EQ(kept.chanceRate, fresh.chanceRate);
+    EXPECT_EQ(kept.verdict, fresh.verdict);
+    EXPECT_EQ(kept.longestMissRun, fresh.longestMissRun);
+    EXPECT_EQ(kept.currentMissRun, fresh.currentMissRun);
+    EXPECT_EQ(kept.chanceMedianLongestMissRun, fresh.chanceMedianLongestMissRun);
+}
+
+TEST_F(ChanceFiguresPlanTest, TallyKeptLineByLineEqualsTheFiguresWorkedOutAfresh)
+{
+    struct Case {
+        const char* plan;
+        int periods;
+        std::vector<std::string> predictions;
+    };
+    const Case cases[] = {
+        {"冠亚和值单双", 1, {"单", "双"}},     // two chances, mixed
+        {"冠军3胆", 1, {"01 02 03"}},          // misses 70 % of the time: the median keeps rising
+        {"冠亚和值大小", 1, {"大", "小"}},     // far apart
+        {"前2名5*5注", 3, {"13579,246810"}},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan);
+        Plan p = plan(c.plan, c.periods, {{c.predictions[0], W}});
+        ChanceTally tally;
+        tally.reset(p);
+        for (int i = 0; i < 400; ++i) {
+            PlanLine& open = p.lines.back();
+            open.state = random() % 100 < 30 ? H : M;
+            tally.addClosed(p, open);
+            PlanLine next = open;
+            next.startPeriod = open.endPeriod + 1;
+            next.endPeriod = next.startPeriod + c.periods - 1;
+            next.state = W;
+            next.prediction = c.predictions[random() % c.predictions.size()];
+            p.lines.push_back(next);
+
+            const ChanceFigures fresh = chanceFigures(p);
+            expectSameFigures(tally.figures(), fresh);
+            EXPECT_TRUE(tally.figures().lineChances.empty());
+            if (i == 200) {
+                // A fresh start midway carries on the same.
+                tally.reset(p);
+                expectSameFigures(tally.figures(), fresh);
+            }
+        }
+        EXPECT_GT(tally.figures().chanceMedianLongestMissRun, 0);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "board/hex_prefix_value.h"
 #include "engine/plan_catalogue.h"
 #include "engine/predictor.h"
-#include "engine/two_way_predictors.h"
+#include "engine/two_way_predictor.h"
 #include "support/recording_message_sink.h"
 
 namespace velmora {
@@ -28,7 +28,10 @@ TEST_F(PlanBoardTest, RegistersTheBuiltInPlan)
     EXPECT_EQ(plan.periods, 2);
     EXPECT_EQ(plan.nameHash, 0x793A6D);
     EXPECT_EQ(plan.lineCount(), 0);
-    EXPECT_NE(dynamic_cast<const PositionParityPredictor*>(plan.predictor.get()), nullptr);
+    const auto* kind = dynamic_cast<const TwoWayPredictor*>(plan.predictor.get());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->rule(), TwoWayRule::parity);
+    EXPECT_EQ(kind->count(), 1);
 }
 
 TEST_F(PlanBoardTest, NamesAreNotUniqueAndLookupsFindTheFirst)

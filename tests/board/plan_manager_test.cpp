@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
 
 #include "board/chance_figures.h"
 #include "board/plan_board.h"
+#include "board/plan_box.h"
 #include "board/plan_statistics.h"
 #include "board_fixtures.h"
 #include "engine/plan_catalogue.h"
@@ -17,6 +20,31 @@ namespace {
 
 const char* const kAllKinds[] = {"冠军单双", "冠军大小", "5号单双", "冠亚和值单双", "冠亚和值大小", "冠军3胆",
     "3号车位置", "前2名5*5注", "前5独胆"};
+
+// A box that keeps its text and applies each change to it, as the window's
+// and the console's do.
+class EditingPlanBox : public PlanBox {
+public:
+    void setText(const std::string& value) override
+    {
+        text = value;
+        ++wholeTexts;
+    }
+    bool changeText(const PlanTextChange& change) override
+    {
+        ++changes;
+        largestChange = std::max(largestChange, change.text.size());
+        return applyPlanTextChange(text, change);
+    }
+    void moveCaretToEnd() override {}
+    void setFiguresText(const std::string& value) override { figures = value; }
+
+    std::string text;
+    std::string figures;
+    int wholeTexts = 0;
+    int changes = 0;
+    std::size_t largestChange = 0;
+};
 
 class PlanManagerTest : public ::testing::Test {
 protected:
@@ -282,6 +310,146 @@ TEST_F(PlanManagerTest, ReplayWindowIsAConstructorSetting)
     narrow.rebuild(1);
     EXPECT_EQ(board.plan(1).lineCount(), 11);
     EXPECT_EQ(board.plan(1).lines.front().startPeriod, 21);
+}
+
+class PlanManagerChangeTest : public PlanManagerTest {
+protected:
+    void bindEveryKind()
+    {
+        addEveryKind();
+        for (const char* name : kAllKinds) {
+            boxes.push_back(std::make_unique<EditingPlanBox>());
+            manager.bind(*boxes.back(), name);
+        }
+    }
+
+    // Each box shows what the whole text and figures of its plan would be.
+    void expectBoxesShowThePlans(const std::string& after)
+    {
+        for (std::size_t i = 0; i < std::size(kAllKinds); ++i) {
+            const Plan& plan = *board.planByName(kAllKinds[i]);
+            ASSERT_EQ(boxes[i]->text, planDisplayText(plan)) << kAllKinds[i] << " after " << after;
+            ASSERT_EQ(boxes[i]->figures, chanceFiguresText(chanceFigures(plan))) << kAllKinds[i] << " after " << after;
+            ASSERT_EQ(keptStatistics(plan), planStatistics(plan)) << kAllKinds[i] << " after " << after;
+        }
+    }
+
+    // Applies the draw as the session does: into the history when newer,
+    // then into the plans.
+    void takeDraw(const DrawRecord& draw)
+    {
+        if (history.empty() || std::stoll(draw.period) > std::stoll(history.front().period)) {
+            history.insert(history.begin(), draw);
+        }
+        manager.onNewDraw(draw);
+    }
+
+    std::vector<std::unique_ptr<EditingPlanBox>> boxes;
+};
+
+TEST_F(PlanManagerChangeTest, LiveDrawsChangeOnlyTheEndOfEachBox)
+{
+    bindEveryKind();
+    const auto draws = testing::makeHistory(150, 3000, 5);  // newest first
+    history.assign(draws.end() - 30, draws.end());
+    manager.rebuild(3);
+    for (auto draw = draws.end() - 31;; --draw) {
+        takeDraw(*draw);
+        if (draw == draws.begin()) {
+            break;
+        }
+    }
+    expectBoxesShowThePlans("120 live draws");
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box->wholeTexts, 1);  // the rebuild's
+        EXPECT_EQ(box->changes, 120);
+        // The open line, the lines opened since and the summary: a few lines,
+        // not the plan.
+        EXPECT_LT(box->largestChange, 600u);
+    }
+}
+
+TEST_F(PlanManagerChangeTest, ChangedBoxesEqualTheWholeTextAfterAnyCourseOfEvents)
+{
+    bindEveryKind();
+    EditingPlanBox unknown;
+    manager.bind(unknown, "不在看板上");
+    const auto pool = testing::makeHistory(2500, 70000, 3);  // newest first
+    const auto drawAt = [&pool](std::int64_t period) { return pool[std::size_t(pool.size() - 1 - (period - 70000))]; };
+    for (std::int64_t period = 70000; period < 70020; ++period) {
+        history.insert(history.begin(), drawAt(period));
+    }
+    manager.rebuild(3);
+    expectBoxesShowThePlans("the first rebuild");
+
+    std::mt19937 random(23);
+    std::int64_t next = 70020;
+    int changes = 0;
+    bool unshownPeriods = false;
+    for (int step = 0; step < 500; ++step) {
+        const unsigned roll = random() % 100;
+        std::string what;
+        bool shows = true;
+        if (roll < 66) {
+            what = "the next draw";
+            takeDraw(drawAt(next++));
+        } else if (roll < 76) {
+            what = "a draw after a gap";
+            next += 1 + random() % 6;
+            takeDraw(drawAt(next++));
+        } else if (roll < 80) {
+            what = "an older draw again";
+            takeDraw(drawAt(next - 1 - std::int64_t(random() % 8)));
+        } else if (roll < 83) {
+            what = "a rejected draw";
+            DrawRecord draw = drawAt(next);
+            if (random() % 2) {
+                draw.numbers = "01,02,03";
+            } else {
+                draw.seedBase = 0;
+            }
+            manager.onNewDraw(draw);
+        } else if (roll < 86) {
+            what = "a rebuild";
+            manager.rebuild(1 + int(random() % 3));
+        } else if (roll < 91) {
+            static const int kLimits[] = {0, 0, 1, 2, 3, 7, 40};
+            const int limit = kLimits[random() % std::size(kLimits)];
+            what = "at most " + std::to_string(limit) + " lines";
+            board.setMaxLines(limit);
+            shows = false;
+        } else if (roll < 94) {
+            // Every line's text depends on the periods; the next showing
+            // writes them all anew.
+            what = "other periods for one plan";
+            board.setPlanPeriods(1 + int(random() % 3), kAllKinds[random() % std::size(kAllKinds)], true);
+            shows = false;
+            unshownPeriods = true;
+        } else if (roll < 97) {
+            what = "a catch-up";
+            manager.catchUp();
+        } else {
+            what = "a plan taken off and put back elsewhere";
+            const char* name = kAllKinds[random() % std::size(kAllKinds)];
+            Plan plan;
+            ASSERT_TRUE(board.copyPlanByName(name, plan));
+            ASSERT_TRUE(board.removePlan(name));
+            board.insertPlan(std::move(plan), int(random() % std::size(kAllKinds)));
+            shows = false;
+        }
+        unshownPeriods = unshownPeriods && !shows;
+        if (!unshownPeriods) {
+            expectBoxesShowThePlans(std::to_string(step) + ": " + what);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        EXPECT_EQ(unknown.text, planDisplayText(board, "不在看板上"));
+    }
+    for (const auto& box : boxes) {
+        changes += box->changes;
+    }
+    EXPECT_GT(changes, 1500);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drawserver/advert_page.h"
-#include "drawserver/draw_snapshot.h"
+#include "drawserver/pages/advert_page.h"
+#include "drawserver/draws/draw_snapshot.h"
 
 namespace velmora::drawserver {
 namespace {

@@ -1,4 +1,4 @@
-#include "drawserver/draw_import.h"
+#include "drawserver/draws/draw_import.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "drawserver/draw_publisher.h"
-#include "drawserver/draw_store.h"
-#include "drawserver/local_time.h"
-#include "server/cipher.h"
+#include "drawserver/draws/draw_publisher.h"
+#include "drawserver/draws/draw_store.h"
+#include "drawserver/draws/local_time.h"
+#include "protocol/cipher.h"
 #include "server_fixture.h"
+#include "support/repeating_input.h"
 
 namespace velmora::drawserver::testing {
 namespace {
@@ -77,6 +78,84 @@ TEST(DrawImportTest, StoresGoodRowsAndReportsDuplicatesAndBadRowsByLine)
     const auto draws = store->newest(1000);
     EXPECT_EQ((*draws)[52].period, 100150);
     EXPECT_EQ((*draws)[52].drawAt, kInstant - 50 * 300);
+}
+
+TEST(DrawImportTest, HostileInputStoresNothingAndEndsAtOnce)
+{
+    using velmora::testing::RepeatingInput;
+    const std::string good = "tag,period,draw_time,numbers,seed_base\nPK10,100," + localTimeText(kInstant) + ","
+        + kNumbers + ",1\n";
+    struct Case {
+        std::string head;
+        char fill;
+        std::uint64_t size;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", '\0', RepeatingInput::kEndless, "wrong header"},
+        {"", '\0', std::uint64_t(2) << 30, "wrong header"},
+        {good + "PK10,101,", 'x', RepeatingInput::kEndless, "line 3: record longer than 4 MiB"},
+        {good + "PK10,101,", '\0', std::uint64_t(2) << 30, "line 3: record longer than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string error;
+        auto store = DrawStore::open(dir.file("draws.sqlite"), error);
+        ASSERT_TRUE(store) << error;
+        RepeatingInput in(c.head, c.fill, c.size);
+        const ImportReport report = importDraws(*store, in, kInstant);
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.error.rfind(c.error, 0), 0u) << report.error;
+        EXPECT_LE(in.served(), 2 * kMaxDrawCsvRecordBytes + (std::size_t(1) << 20));
+        EXPECT_EQ(store->count(), 0);  // the good row before it is not stored either
+        const auto resumeAt = store->resumeAt();
+        ASSERT_TRUE(resumeAt);
+        EXPECT_FALSE(*resumeAt);
+    }
+}
+
+TEST(DrawImportTest, PeriodsOutsideThe32BitRangeAreRejectedByLine)
+{
+    TempDir dir;
+    std::string error;
+    auto store = DrawStore::open(dir.file("draws.sqlite"), error);
+    ASSERT_TRUE(store) << error;
+    const std::string t = localTimeText(kInstant);
+    std::istringstream csv("tag,period,draw_time,numbers,seed_base\n"
+                           "PK10,99999999999999999999," + t + "," + kNumbers + ",1\n"
+                           "PK10,9223372036854775807," + t + "," + kNumbers + ",2\n"
+                           "PK10,2147483647," + t + "," + kNumbers + ",3\n"
+                           "PK10,0," + t + "," + kNumbers + ",4\n");
+    const ImportReport report = importDraws(*store, csv, kInstant);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(report.imported, 1);
+    EXPECT_EQ(linesOf(report.rejected), (std::vector<int>{2, 3, 5}));
+    ASSERT_FALSE(report.rejected.empty());
+    EXPECT_EQ(report.rejected[0].message, "period \"99999999999999999999\" is not a number from 1 to 2147483647");
+    const auto latest = store->latest();
+    ASSERT_TRUE(latest && *latest);
+    EXPECT_EQ((*latest)->period, 2147483647);
+}
+
+TEST(DrawImportTest, ManyBadRowsAreCountedAndTheFirstListed)
+{
+    TempDir dir;
+    std::string error;
+    auto store = DrawStore::open(dir.file("draws.sqlite"), error);
+    ASSERT_TRUE(store) << error;
+    const int bad = static_cast<int>(kMaxListedImportRows) + 500;
+    std::string text = "tag,period,draw_time,numbers,seed_base\n";
+    for (int i = 1; i <= bad; ++i) {
+        text += "PK10," + std::to_string(i) + ",yesterday," + kNumbers + ",1\n";
+        text += "PK10," + std::to_string(i) + "," + localTimeText(kInstant) + "," + kNumbers + ",1\n";
+    }
+    std::istringstream csv(text);
+    const ImportReport report = importDraws(*store, csv, kInstant);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(report.imported, bad);
+    EXPECT_EQ(report.rejectedRows, bad);
+    ASSERT_EQ(report.rejected.size(), kMaxListedImportRows);
+    EXPECT_EQ(report.rejected.back().line, 2 * static_cast<int>(kMaxListedImportRows));
 }
 
 TEST(DrawImportTest, AFileWithoutTheHeaderStoresNothing)
@@ -169,8 +248,9 @@ TEST_F(ImportedHistoryTest, ServesTheImportedDrawsAndGoesOnFromNow)
     EXPECT_TRUE(mentions("line " + std::to_string(kRows + 3) + ": rejected: the draw time \"yesterday\""));
     EXPECT_TRUE(mentions(std::to_string(kRows) + " draws stored, 1 duplicates skipped, 1 rows rejected"));
 
-    clock.set(kStartInstant + 300);
-    EXPECT_TRUE(eventually([&] { return latestPeriod() == "733031"; }));
+    clock.now = kStartInstant + 300;
+    server->checkScheduleNow();
+    EXPECT_EQ(latestPeriod(), "733031");
 }
 
 }  // namespace

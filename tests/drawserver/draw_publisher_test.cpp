@@ -1,13 +1,13 @@
-#include "drawserver/draw_publisher.h"
+#include "drawserver/draws/draw_publisher.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <sstream>
 
-#include "drawserver/draw_import.h"
-#include "drawserver/draw_store.h"
-#include "drawserver/local_time.h"
+#include "drawserver/draws/draw_import.h"
+#include "drawserver/draws/draw_store.h"
+#include "drawserver/draws/local_time.h"
 #include "server_test_support.h"
 
 namespace velmora::drawserver::testing {
@@ -84,7 +84,7 @@ TEST_F(DrawPublisherTest, ADrawIsStoredBeforeItIsServed)
         DrawPublisher publisher(*store, clock, DrawSchedule(300), log);
         std::string error;
         ASSERT_TRUE(publisher.start(error));
-        clock.set(kInstant + 300);
+        clock.now = kInstant + 300;
         ASSERT_TRUE(publisher.publishDue());
         shown = publisher.snapshot()->newest.front();
         EXPECT_EQ(shown.period, "100201");
@@ -108,7 +108,7 @@ TEST_F(DrawPublisherTest, AFailedCommitShowsNothingAndIsTriedAgain)
     squatter.draw = {"PK10", "100201", localTimeText(kInstant + 300), "01,02,03,04,05,06,07,08,09,10", 5};
     ASSERT_TRUE(store->insert({squatter}, DrawOrigin::Import, std::nullopt));
 
-    clock.set(kInstant + 300);
+    clock.now = kInstant + 300;
     EXPECT_FALSE(publisher.publishDue());
     EXPECT_EQ(publisher.snapshot()->latestPeriod, "100200");
     EXPECT_NE(log.lines().back().find("cannot publish period 100201"), std::string::npos);
@@ -130,7 +130,7 @@ TEST_F(DrawPublisherTest, ALongAbsenceIsCaughtUpDrawByDraw)
     const auto snapshot = publisher.snapshot();
     EXPECT_EQ(snapshot->latestPeriod, std::to_string(100200 + 25000));
     EXPECT_EQ(snapshot->newest.size(), 1000u);
-    EXPECT_EQ(snapshot->newest.front().drawTime, localTimeText(clock.nowSeconds()));
+    EXPECT_EQ(snapshot->newest.front().drawTime, localTimeText(clock.unixNowSeconds()));
     EXPECT_EQ(snapshot->newest.back().period, std::to_string(100200 + 25000 - 999));
 }
 
@@ -140,10 +140,10 @@ TEST_F(DrawPublisherTest, AClockThatGoesBackPublishesNothing)
     DrawPublisher publisher(*store, clock, DrawSchedule(300), log);
     std::string error;
     ASSERT_TRUE(publisher.start(error));
-    clock.set(kInstant - 3600);
+    clock.now = kInstant - 3600;
     EXPECT_TRUE(publisher.publishDue());
     EXPECT_EQ(publisher.snapshot()->latestPeriod, "100200");
-    clock.set(kInstant + 300);
+    clock.now = kInstant + 300;
     EXPECT_TRUE(publisher.publishDue());
     EXPECT_EQ(publisher.snapshot()->latestPeriod, "100201");
 }

@@ -9,9 +9,9 @@
 #include "base/ed25519_key.h"
 #include "base/release_manifest.h"
 #include "base/sha256.h"
-#include "drawserver/local_time.h"
-#include "server/cipher.h"
-#include "server/protocol.h"
+#include "drawserver/draws/local_time.h"
+#include "protocol/cipher.h"
+#include "protocol/constants.h"
 #include "server_fixture.h"
 #include "support/bad_json_documents.h"
 
@@ -297,7 +297,8 @@ TEST_F(DrawServerTest, MalformedHttpGetsA400AndAClosedConnection)
         const std::string reply = socket.readUntilClosed(std::chrono::milliseconds(3000), &closed);
         EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 400") << request;
         EXPECT_TRUE(closed) << request;
-        EXPECT_TRUE(eventually([&] { return log.size() == logBefore + 1; })) << request;
+        EXPECT_TRUE(log.waitForLines(logBefore + 1)) << request;
+        EXPECT_EQ(log.size(), logBefore + 1) << request;
     }
     EXPECT_EQ(latestPeriod(), "100200");
 
@@ -350,7 +351,8 @@ TEST_F(DrawServerTest, SlowAndVanishingClientsAreCutOffAndLogged)
         bool closed = false;
         slow.readUntilClosed(std::chrono::milliseconds(3000), &closed);
         EXPECT_TRUE(closed);
-        EXPECT_TRUE(eventually([&] { return log.size() == logBefore + 1; }));
+        EXPECT_TRUE(log.waitForLines(logBefore + 1));
+        EXPECT_EQ(log.size(), logBefore + 1);
     }
     // A client that goes away in the middle of its body.
     {
@@ -358,7 +360,8 @@ TEST_F(DrawServerTest, SlowAndVanishingClientsAreCutOffAndLogged)
         RawSocket vanishing(server->port());
         ASSERT_TRUE(vanishing.send("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nDATA=AB"));
         vanishing.close();
-        EXPECT_TRUE(eventually([&] { return log.size() == logBefore + 1; }));
+        EXPECT_TRUE(log.waitForLines(logBefore + 1));
+        EXPECT_EQ(log.size(), logBefore + 1);
     }
     // An idle keep-alive connection is closed quietly.
     {
@@ -498,16 +501,18 @@ TEST_F(DrawServerTest, ServesManyClientsAtOnce)
 
 TEST_F(DrawServerTest, PublishesEachDrawAtItsInstant)
 {
-    clock.set(kStartInstant + 299);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    clock.now = kStartInstant + 299;
+    server->checkScheduleNow();
     EXPECT_EQ(latestPeriod(), "100200");
 
-    clock.set(kStartInstant + 300);
-    EXPECT_TRUE(eventually([&] { return latestPeriod() == "100201"; }));
+    clock.now = kStartInstant + 300;
+    server->checkScheduleNow();
+    EXPECT_EQ(latestPeriod(), "100201");
 
     // Three instants pass at once: three draws, each with its own time.
-    clock.set(kStartInstant + 4 * 300 + 17);
-    EXPECT_TRUE(eventually([&] { return latestPeriod() == "100204"; }));
+    clock.now = kStartInstant + 4 * 300 + 17;
+    server->checkScheduleNow();
+    EXPECT_EQ(latestPeriod(), "100204");
 
     ProtocolClient client(url());
     std::string raw;
@@ -530,8 +535,9 @@ TEST_F(DrawServerTest, PublishesEachDrawAtItsInstant)
 
 TEST_F(DrawServerTest, ARestartLosesNothingAndCatchesUpWithoutRepeatingAPeriod)
 {
-    clock.set(kStartInstant + 2 * 300);
-    ASSERT_TRUE(eventually([&] { return latestPeriod() == "100202"; }));
+    clock.now = kStartInstant + 2 * 300;
+    server->checkScheduleNow();
+    ASSERT_EQ(latestPeriod(), "100202");
     ProtocolClient before(url());
     std::string rowsBefore;
     before.call("select_draw", {"", "1000"}, 1, &rowsBefore);
@@ -539,7 +545,7 @@ TEST_F(DrawServerTest, ARestartLosesNothingAndCatchesUpWithoutRepeatingAPeriod)
     stopServer();
 
     // Down for three and a half intervals.
-    clock.set(kStartInstant + 5 * 300 + 150);
+    clock.now = kStartInstant + 5 * 300 + 150;
     startServer();
     EXPECT_EQ(latestPeriod(), "100205");
 

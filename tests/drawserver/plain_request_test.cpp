@@ -1,4 +1,4 @@
-#include "drawserver/plain_request.h"
+#include "drawserver/http/plain_request.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drawserver/release_signing.h"
+#include "drawserver/release/release_signing.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 namespace velmora::drawserver::testing {
 
 // The server in-process on 127.0.0.1, any free port, with a clock the test
-// moves and a log it reads.
+// moves and a log it reads and waits on.
 class ServerFixture : public ::testing::Test {
 protected:
     // A draw instant of the 300-second schedule.
@@ -37,7 +37,9 @@ protected:
         o.intervalSeconds = 300;
         o.threads = 2;
         o.requestTimeout = std::chrono::milliseconds(400);
-        o.scheduleCheck = std::chrono::milliseconds(5);
+        // The schedule looks at the clock only when a test moves it and asks
+        // (checkScheduleNow()).
+        o.scheduleCheck = std::chrono::hours(1);
         return o;
     }
 
@@ -68,20 +70,6 @@ protected:
     {
         HttpClient http;
         return http.request("GET", urlOf("/newphase")).body;
-    }
-
-    // Waits (a bounded time) until the condition holds.
-    static bool eventually(const std::function<bool()>& condition,
-                           std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return condition();
     }
 
     TempDir dir;

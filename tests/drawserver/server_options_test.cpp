@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "drawserver/draw_schedule.h"
-#include "drawserver/local_time.h"
+#include "drawserver/draws/draw_schedule.h"
+#include "drawserver/draws/local_time.h"
 
 namespace velmora::drawserver {
 namespace {

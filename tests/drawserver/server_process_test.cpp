@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <random>
+#include <algorithm>
+#include <chrono>
 #include <regex>
-#include <sstream>
-#include <thread>
 
 #include "server_test_support.h"
 
@@ -17,41 +16,68 @@ namespace velmora::drawserver::testing {
 namespace {
 
 // velmora-server as its own process, for what only a process can show:
-// being killed, and stopping on a signal.
+// being killed, and stopping on a signal. Its standard error comes through a
+// pipe, so that the test waits for the lines it writes.
 class ServerProcess {
 public:
-    ServerProcess(const std::string& db, const std::string& logFile)
-        : m_logFile(logFile)
+    explicit ServerProcess(const std::string& db)
     {
+        int fds[2] = {-1, -1};
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
         m_pid = fork();
         if (m_pid == 0) {
-            const int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            dup2(fd, 2);
+            dup2(fds[1], 2);
             execl(VELMORA_SERVER_BINARY, "velmora-server", "--db", db.c_str(), "--listen", "127.0.0.1:0",
                   "--interval", "1", static_cast<char*>(nullptr));
             _exit(127);
         }
+        ::close(fds[1]);
+        m_log = fds[0];
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
-    ~ServerProcess() { kill(SIGKILL); }
+    ~ServerProcess()
+    {
+        kill(SIGKILL);
+        if (m_log >= 0) {
+            ::close(m_log);
+        }
+    }
 
     // The port from the start-up line.
     unsigned short waitForPort()
     {
         const std::regex serving("serving http://127\\.0\\.0\\.1:([0-9]+)/");
-        for (int i = 0; i < 1000; ++i) {
-            std::ifstream in(m_logFile);
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string log = text.str();
-            std::smatch match;
-            if (std::regex_search(log, match, serving)) {
-                return static_cast<unsigned short>(std::stoi(match[1]));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::smatch match;
+        const std::string line = waitForLine("serving ");
+        if (!std::regex_search(line, match, serving)) {
+            return 0;
         }
-        return 0;
+        return static_cast<unsigned short>(std::stoi(match[1]));
+    }
+
+    // The next log line that holds the text; the empty text when the server
+    // ends or the limit passes first.
+    std::string waitForLine(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const std::size_t end = m_pending.find('\n');
+            if (end != std::string::npos) {
+                const std::string line = m_pending.substr(0, end);
+                m_pending.erase(0, end + 1);
+                if (line.find(text) != std::string::npos) {
+                    return line;
+                }
+                continue;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !read(int(left.count()))) {
+                return {};
+            }
+        }
     }
 
     // The exit status, after the signal.
@@ -67,9 +93,39 @@ public:
         return status;
     }
 
+    // Everything the server wrote; after kill(), up to its end.
+    std::string log()
+    {
+        while (m_pid < 0 && read(0)) {
+        }
+        return m_all;
+    }
+
 private:
-    std::string m_logFile;
+    // Waits up to the time for more of the log; false at its end.
+    bool read(int milliseconds)
+    {
+        if (m_log < 0) {
+            return false;
+        }
+        pollfd p{m_log, POLLIN, 0};
+        if (::poll(&p, 1, milliseconds) <= 0) {
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(m_log, buffer, sizeof buffer);
+        if (n <= 0) {
+            return false;
+        }
+        m_pending.append(buffer, std::size_t(n));
+        m_all.append(buffer, std::size_t(n));
+        return true;
+    }
+
     pid_t m_pid = -1;
+    int m_log = -1;
+    std::string m_pending;
+    std::string m_all;
 };
 
 std::vector<std::string> servedRows(unsigned short port)
@@ -80,15 +136,15 @@ std::vector<std::string> servedRows(unsigned short port)
     return splitText(extractRows(raw), "\r\n");
 }
 
+// Killed right after serving draws, or right after storing a new one.
 TEST(ServerProcessTest, KilledAtAnyMomentItLosesNoServedDrawAndRepeatsNoPeriod)
 {
     TempDir dir;
     const std::string db = dir.file("draws.sqlite");
-    std::mt19937 random(std::random_device{}());
     std::vector<std::string> seen;
 
     for (int round = 0; round < 4; ++round) {
-        ServerProcess server(db, dir.file("server" + std::to_string(round) + ".log"));
+        ServerProcess server(db);
         const unsigned short port = server.waitForPort();
         ASSERT_NE(port, 0) << "round " << round;
 
@@ -103,9 +159,12 @@ TEST(ServerProcessTest, KilledAtAnyMomentItLosesNoServedDrawAndRepeatsNoPeriod)
             EXPECT_EQ(std::stoll(splitText(rows[i - 1], "|+|")[1]), std::stoll(splitText(rows[i], "|+|")[1]) + 1);
         }
 
-        std::this_thread::sleep_for(std::chrono::milliseconds(900 + random() % 700));
+        // A draw is published while we watch.
+        ASSERT_NE(server.waitForLine("published period"), "") << "round " << round;
         seen = servedRows(port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 1000));
+        if (round % 2 == 1) {
+            ASSERT_NE(server.waitForLine("published period"), "") << "round " << round;
+        }
         server.kill(SIGKILL);
     }
 }
@@ -114,18 +173,14 @@ TEST(ServerProcessTest, StopsCleanlyOnSigtermAndSigint)
 {
     TempDir dir;
     for (const int signal : {SIGTERM, SIGINT}) {
-        const std::string logFile = dir.file("server" + std::to_string(signal) + ".log");
-        ServerProcess server(dir.file("draws.sqlite"), logFile);
+        ServerProcess server(dir.file("draws.sqlite"));
         ASSERT_NE(server.waitForPort(), 0);
         const int status = server.kill(signal);
         EXPECT_TRUE(WIFEXITED(status)) << signal;
         EXPECT_EQ(WEXITSTATUS(status), 0) << signal;
-        std::ifstream in(logFile);
-        std::stringstream log;
-        log << in.rdbuf();
-        EXPECT_NE(log.str().find(signal == SIGTERM ? "stopping on SIGTERM" : "stopping on SIGINT"), std::string::npos)
-            << log.str();
-        EXPECT_NE(log.str().find("stopped"), std::string::npos) << log.str();
+        const std::string log = server.log();
+        EXPECT_NE(log.find(signal == SIGTERM ? "stopping on SIGTERM" : "stopping on SIGINT"), std::string::npos) << log;
+        EXPECT_NE(log.find("stopped"), std::string::npos) << log;
     }
 }
 

@@ -2,45 +2,44 @@
 
 #include <json/json.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "drawserver/log_sink.h"
-#include "drawserver/server_clock.h"
+#include "support/fake_clock.h"
 #include "support/temp_dir.h"
 
 namespace velmora::drawserver::testing {
 
-// A clock the test moves by hand.
-class FakeClock final : public ServerClock {
-public:
-    explicit FakeClock(std::int64_t now) : m_now(now) {}
-    std::int64_t nowSeconds() const override { return m_now.load(); }
-    void set(std::int64_t now) { m_now.store(now); }
-    void advance(std::int64_t seconds) { m_now.fetch_add(seconds); }
-
-private:
-    std::atomic<std::int64_t> m_now;
-};
-
-// Keeps every log line.
+// Keeps every log line, and lets a test wait for the lines to come.
 class RecordingLog final : public LogSink {
 public:
+    using Condition = std::function<bool(const std::vector<std::string>&)>;
+
     void write(std::string_view line) override;
     std::vector<std::string> lines() const;
     std::size_t size() const;
 
+    // Blocks until the condition holds for the lines so far; false when the
+    // limit passed first.
+    bool waitUntil(const Condition& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+    // Blocks until there are at least `count` lines.
+    bool waitForLines(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_written;
     std::vector<std::string> m_lines;
 };
 
+using velmora::testing::FakeClock;
 using velmora::testing::TempDir;
 
 struct HttpResult {

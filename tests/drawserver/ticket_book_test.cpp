@@ -1,4 +1,4 @@
-#include "drawserver/ticket_book.h"
+#include "drawserver/http/ticket_book.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drawserver/update_file.h"
+#include "drawserver/release/update_file.h"
 
 #include <gtest/gtest.h>
 

@@ -138,6 +138,9 @@ TEST_F(HitChanceTest, KindsThatReadPositionsAgreeWithEveryOrderOfThoseCars)
         // Third place may not repeat an odd car already first or second.
         {"前3名5*5*5注", "12345,678910,13579", 3, 100.0 / 720},
         {"前2名5*5注", "13579", 2, 0.0},  // one group short
+        {"前2名2*1注", "29,", 2, 0.0},     // an empty last group is none
+        // "110" takes car 1 (it begins with 1) and car 10.
+        {"前2名2*1注", "110,2", 2, 2.0 / 90},
     };
     for (const Case& c : cases) {
         const Predictor& predictor = kind(c.plan);

@@ -4,7 +4,7 @@
 
 #include "engine/bet_group_predictor.h"
 #include "engine/number_pick_predictors.h"
-#include "engine/two_way_predictors.h"
+#include "engine/two_way_predictor.h"
 #include "support/recording_message_sink.h"
 
 namespace velmora {
@@ -92,26 +92,24 @@ TEST_F(PlanCatalogueTest, CarAndPositionNames)
         const Predictor* predictor = catalogue.selectPlanKind(c.name, c.name, 3);
         ASSERT_NE(predictor, nullptr) << c.name;
         EXPECT_EQ(predictor->getName(), c.name);
-        if (c.parity) {
-            const auto* kind = dynamic_cast<const PositionParityPredictor*>(predictor);
-            ASSERT_NE(kind, nullptr) << c.name;
-            EXPECT_EQ(kind->position(), c.position) << c.name;
-        } else {
-            const auto* kind = dynamic_cast<const PositionSizePredictor*>(predictor);
-            ASSERT_NE(kind, nullptr) << c.name;
-            EXPECT_EQ(kind->position(), c.position) << c.name;
-        }
+        const auto* kind = dynamic_cast<const TwoWayPredictor*>(predictor);
+        ASSERT_NE(kind, nullptr) << c.name;
+        EXPECT_EQ(kind->rule(), c.parity ? TwoWayRule::parity : TwoWayRule::size) << c.name;
+        EXPECT_EQ(kind->startPosition(), c.position) << c.name;
+        EXPECT_EQ(kind->count(), 1) << c.name;
     }
 }
 
 TEST_F(PlanCatalogueTest, SumAndFrontFiveNames)
 {
-    const auto* parity = select<SumParityPredictor>("冠亚和值单双", "冠亚和值单双");
+    const auto* parity = select<TwoWayPredictor>("冠亚和值单双", "冠亚和值单双");
     ASSERT_NE(parity, nullptr);
+    EXPECT_EQ(parity->rule(), TwoWayRule::parity);
     EXPECT_EQ(parity->startPosition(), 1);
     EXPECT_EQ(parity->count(), 2);
-    const auto* size = select<SumSizePredictor>("冠亚和值大小");
+    const auto* size = select<TwoWayPredictor>("冠亚和值大小");
     ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->rule(), TwoWayRule::size);
     EXPECT_EQ(size->count(), 2);
 
     // The front-five kind is named after the plan name, whatever the display name.

@@ -1,6 +1,7 @@
 // The whole client on a hostile server: each call gets a valid handshake, then
-// the fuzz input as the reply of the call. Nothing may crash, and a failed
-// history load must leave the history alone.
+// the fuzz input as the reply of the call. Nothing may crash; a history load
+// gives exactly its count of records or a failure with a message, and the
+// client's own load no more rows than asked for.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +13,8 @@
 #include "server/row_table.h"
 #include "server/server_client.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
-#include "support/recording_message_sink.h"
 
 using velmora::testing::FakeAppServer;
 
@@ -26,29 +26,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string reply(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     auto transport = std::make_unique<velmora::testing::FakeHttpTransport>();
     FakeAppServer server(*transport);
-    auto clock = std::make_unique<velmora::testing::FakeChannelClock>();
-    clock->ticks = bytes[0];
+    velmora::testing::FakeClock clock;
+    clock.steadyMs = bytes[0];
     for (const char* funname : {"init", "newestdraw", "select_draw"}) {
         server.answer(funname, [&reply](const FakeAppServer::Call&) { return reply; });
     }
     server.setGetBody("", reply);
-    velmora::ServerClient client(std::move(transport), std::move(clock));
+    velmora::ServerClient client(std::move(transport), clock);
 
-    client.connect("http://127.0.0.1:19200/", 1112);
-    std::vector<std::string> fields;
-    client.queryNewestDraw(fields);
-    velmora::RowTable table;
-    client.queryRecentDraws(50, table);
-    client.queryLatestPeriod();
+    (void)client.connect("http://127.0.0.1:19200/", 1112);
+    (void)client.newestDrawFields();
+    (void)client.queryNewestDraw();
+    (void)client.queryRecentDraws(50);
+    (void)client.queryLatestPeriod();
 
-    velmora::testing::RecordingMessageSink sink;
-    const std::vector<velmora::DrawRecord> before(1);
-    std::vector<velmora::DrawRecord> history = before;
-    if (velmora::loadRecentDraws(client, sink, 50, history)) {
-        if (history.size() != 50 || !sink.messages.empty()) {
-            __builtin_trap();
-        }
-    } else if (history != before || sink.messages.size() != 1) {
+    const auto draws = client.loadRecentDraws(50);
+    if (draws ? draws->size() > 50 : draws.failure().message.empty()) {
+        __builtin_trap();
+    }
+    const auto history = velmora::loadRecentDraws(client, 50);
+    if (history ? history->size() != 50 : history.failure().message.empty()) {
         __builtin_trap();
     }
     return 0;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/json_array.h"
-#include "server/server_reply.h"
+#include "protocol/json_array.h"
+#include "protocol/server_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/cipher.h"
+#include "protocol/cipher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {

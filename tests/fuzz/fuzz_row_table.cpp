@@ -13,16 +13,12 @@ namespace {
 
 void checkTable(std::string_view text)
 {
-    velmora::RowTable table;
-    const bool ok = velmora::ServerClient::parseRowTable(text, table);
-    if (ok != !table.empty()) {
-        __builtin_trap();
-    }
-    if (ok) {
-        if (table.rows() < 1 || table.columns() < 1) {
+    const velmora::Result<velmora::RowTable> table = velmora::ServerClient::parseRowTable(text);
+    if (table) {
+        if (table->empty() || table->rows() < 1 || table->columns() < 1) {
             __builtin_trap();
         }
-        table.at(table.rows(), table.columns());
+        table->at(table->rows(), table->columns());
     }
 }
 

@@ -10,23 +10,18 @@
 #include <memory>
 #include <string>
 
-#include "drawserver/draw_snapshot.h"
-#include "drawserver/request_handler.h"
-#include "drawserver/server_clock.h"
-#include "drawserver/ticket_book.h"
-#include "server/cipher.h"
-#include "server/protocol.h"
-#include "server/url_escape.h"
+#include "drawserver/draws/draw_snapshot.h"
+#include "drawserver/http/request_handler.h"
+#include "drawserver/http/ticket_book.h"
+#include "protocol/cipher.h"
+#include "protocol/constants.h"
+#include "protocol/url_escape.h"
+#include "support/fake_clock.h"
 
 using namespace velmora;
 using namespace velmora::drawserver;
 
 namespace {
-
-class FixedClock final : public ServerClock {
-public:
-    std::int64_t nowSeconds() const override { return 1700000110; }
-};
 
 class FixedDraws final : public SnapshotSource {
 public:
@@ -46,7 +41,7 @@ private:
 };
 
 struct Harness {
-    FixedClock clock;
+    velmora::testing::FakeClock clock{1700000110};
     FixedDraws draws;
     TicketBook tickets{1000};
     RequestHandler handler{draws, tickets, clock, AppSettings{"1.15", "/update/velmora"}};
@@ -90,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     case 2: {  // a request document, escaped and encrypted with a good key
-        const IssuedTicket ticket = harness.tickets.issue(harness.clock.nowSeconds());
+        const IssuedTicket ticket = harness.tickets.issue(harness.clock.unixNowSeconds());
         checkReply(harness.handler.handlePost("DATA=" + encryptBody(urlEscape(input), ticket.key),
                                               "VTICKET=" + ticket.ticket, base));
         break;
     }
     case 3: {  // escaped text as it stands, encrypted with a good key
-        const IssuedTicket ticket = harness.tickets.issue(harness.clock.nowSeconds());
+        const IssuedTicket ticket = harness.tickets.issue(harness.clock.unixNowSeconds());
         checkReply(harness.handler.handlePost("DATA=" + encryptBody(input, ticket.key), "VTICKET=" + ticket.ticket,
                                               base));
         break;

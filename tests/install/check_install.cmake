@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DPROGRAMS=a,b -DDESKTOP_ENTRY=ON|OFF
+# cmake -DBUILD_DIR=... -DPREFIX=... -DPROGRAMS=a,b -DDESKTOP_ENTRY=ON|OFF -DAPP_ID=...
 #       -DVALIDATOR_SCRIPT=... -P check_install.cmake
 # Installs the build into a fresh prefix and checks what lands there.
 cmake_minimum_required(VERSION 3.25)
@@ -11,9 +11,9 @@ endif()
 
 set(problems "")
 string(REPLACE "," ";" programs "${PROGRAMS}")
-set(expected share/velmora/sample-history.csv)
+set(expected share/velmora/sample-history.csv share/doc/velmora/copyright share/doc/velmora/changelog.Debian.gz)
 foreach(program IN LISTS programs)
-  list(APPEND expected bin/${program})
+  list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
   set(path ${PREFIX}/bin/${program})
   if(EXISTS ${path})
     # An executable ELF file.
@@ -26,8 +26,9 @@ foreach(program IN LISTS programs)
 endforeach()
 
 if(DESKTOP_ENTRY)
-  set(entry ${PREFIX}/share/applications/velmora.desktop)
-  list(APPEND expected share/applications/velmora.desktop share/icons/hicolor/scalable/apps/velmora.svg)
+  set(entry ${PREFIX}/share/applications/${APP_ID}.desktop)
+  list(APPEND expected share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
+       share/icons/hicolor/scalable/apps/velmora.svg)
   if(EXISTS ${entry})
     execute_process(COMMAND ${CMAKE_COMMAND} -DENTRY=${entry} -P ${VALIDATOR_SCRIPT}
       RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -225,14 +226,23 @@ TEST(CurlSession, ARefusedAnswerEndsTheRequest)
     EXPECT_EQ(result.head.status, 404);
 }
 
+// One byte, then nothing until the test is done: far below the limit.
 TEST(CurlSession, ALowSpeedLimitEndsATrickle)
 {
+    // Declared first: the server's thread may still be leaving the wait when
+    // the test ends.
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool stop = false;
     LoopbackServer loopback;
-    std::atomic<bool> stop{false};
     loopback.server().Get("/trickle", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return !stop && sink.write("t", 1);
+        response.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) {
+                return sink.write("t", 1);
+            }
+            std::unique_lock lock(mutex);
+            stopped.wait(lock, [&] { return stop; });
+            return false;
         });
     });
     Limits limits;
@@ -242,7 +252,11 @@ TEST(CurlSession, ALowSpeedLimitEndsATrickle)
     Session session(limits);
     std::string body;
     const Result result = get(session, loopback.url("/trickle"), body);
-    stop = true;
+    {
+        const std::lock_guard lock(mutex);
+        stop = true;
+    }
+    stopped.notify_all();
     EXPECT_EQ(result.outcome, Outcome::TooSlow) << result.error;
 }
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "server/cipher.h"
-#include "server/server_reply.h"
+#include "protocol/cipher.h"
+#include "protocol/server_reply.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
 
 namespace velmora {
 namespace {
 
 using testing::FakeAppServer;
-using testing::FakeChannelClock;
+using testing::FakeClock;
 using testing::FakeHttpTransport;
 
 constexpr const char* kEndpoint = "http://127.0.0.1:19200/";
@@ -25,7 +25,7 @@ protected:
     ServerChannelTest() { channel.setEndpoint(kEndpoint, 1112); }
 
     FakeHttpTransport transport;
-    FakeChannelClock clock;
+    FakeClock clock;
     FakeAppServer server{transport};
     ServerChannel channel{transport, clock};
     ServerReply reply;
@@ -65,16 +65,16 @@ TEST_F(ServerChannelTest, RandIsTheLastFourDigitsOfTicksPlusSeconds)
         {-1704067300, newYear, 100},  // a negative sum keeps its digits, not its sign
     };
     for (const Case& c : cases) {
-        clock.ticks = c.ticks;
-        clock.now = c.now;
+        clock.steadyMs = c.ticks;
+        clock.setLocalNow(c.now);
         EXPECT_EQ(channel.makeRand(), c.rand) << c.ticks;
     }
 }
 
 TEST_F(ServerChannelTest, CallSendsHandshakeThenTicketedRequest)
 {
-    clock.ticks = 7;
-    clock.now = {1970, 1, 1, 8, 0, 0};
+    clock.steadyMs = 7;
+    clock.setLocalNow({1970, 1, 1, 8, 0, 0});
     server.answerEncrypted("newestdraw", R"({"data":"x"})");
     ASSERT_TRUE(channel.callWithTexts(reply, "newestdraw"));
 
@@ -112,8 +112,8 @@ TEST_F(ServerChannelTest, ParametersStopAtTheFirstEmptyTextAndSurviveEscaping)
 
 TEST_F(ServerChannelTest, ExchangeHandsBackTheRawReplyAndItsRand)
 {
-    clock.ticks = 42;
-    clock.now = {1970, 1, 1, 8, 0, 0};
+    clock.steadyMs = 42;
+    clock.setLocalNow({1970, 1, 1, 8, 0, 0});
     const std::string rows = FakeAppServer::rowsReply("a|+|b");
     server.answerRows("select_draw", "a|+|b");
     std::string raw;
@@ -175,8 +175,8 @@ TEST_F(ServerChannelTest, HandshakeFailuresEndTheCallBeforeItIsSent)
         const char* code;
         const char* msg;
     };
-    clock.ticks = 9;
-    clock.now = {1970, 1, 1, 8, 0, 0};
+    clock.steadyMs = 9;
+    clock.setLocalNow({1970, 1, 1, 8, 0, 0});
     const Case cases[] = {
         {"no reply", "", "9999", "服务器访问失败!"},
         {"not JSON", "Bad Gateway", "9999", "服务器访问错误!"},

@@ -1,21 +1,12 @@
 // The start-up and the refresh cycle with the real plan board behind them.
 #include <gtest/gtest.h>
 
-#include "shell/board_plan_service.h"
 #include "shell_fixture.h"
 
 namespace velmora::testing {
 namespace {
 
-class BoardStartupTest : public ShellFixture {
-protected:
-    BoardStartupTest()
-    {
-        makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
-        };
-    }
-};
+class BoardStartupTest : public ShellFixture {};
 
 TEST_F(BoardStartupTest, ShowsThePlanBuiltFromTheHistoryAndFollowsNewDraws)
 {

@@ -49,7 +49,7 @@ protected:
     std::vector<long long> historyPeriods()
     {
         std::vector<long long> periods;
-        for (auto draw = context().drawHistory.rbegin(); draw != context().drawHistory.rend(); ++draw) {
+        for (auto draw = history().rbegin(); draw != history().rend(); ++draw) {
             periods.push_back(std::stoll(draw->period));
         }
         return periods;

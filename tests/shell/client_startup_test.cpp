@@ -6,10 +6,9 @@
 #include <set>
 
 #include "server/server_client.h"
-#include "shell/client_server_access.h"
 #include "shell_fixture.h"
 #include "support/fake_app_server.h"
-#include "support/fake_channel_clock.h"
+#include "support/fake_clock.h"
 #include "support/fake_http_transport.h"
 
 namespace velmora::testing {
@@ -21,14 +20,16 @@ using ::testing::ElementsAre;
 class SwitchableTransport : public HttpTransport {
 public:
     SwitchableTransport(HttpTransport& target, const std::set<std::string>& down) : m_target(target), m_down(down) {}
-    std::string post(const std::string& url, const std::string& body, const std::string& cookie) override
+    Result<std::string> post(const std::string& url, const std::string& body, const std::string& cookie) override
     {
-        return m_down.contains(url) ? std::string() : m_target.post(url, body, cookie);
+        return m_down.contains(url) ? down() : m_target.post(url, body, cookie);
     }
-    std::string get(const std::string& url) override { return m_down.contains(url) ? std::string() : m_target.get(url); }
+    Result<std::string> get(const std::string& url) override { return m_down.contains(url) ? down() : m_target.get(url); }
     void cancelAll() override {}
 
 private:
+    static Result<std::string> down() { return Failure{"no reply", "the server is down"}; }
+
     HttpTransport& m_target;
     const std::set<std::string>& m_down;
 };
@@ -43,8 +44,7 @@ protected:
     ClientStartupTest()
     {
         makeServerAccess = [this] {
-            return std::make_unique<ClientServerAccess>(std::make_unique<ServerClient>(
-                std::make_unique<SwitchableTransport>(transport, down), std::make_unique<FakeChannelClock>()));
+            return std::make_unique<ServerClient>(std::make_unique<SwitchableTransport>(transport, down), randClock);
         };
         AppInfo info;
         info.drawurl = "http://127.0.0.1:19200/data";
@@ -62,6 +62,7 @@ protected:
         appServer.setGetBody(info.newphase, "1000");
     }
 
+    FakeClock randClock;
     FakeHttpTransport transport;
     FakeAppServer appServer{transport};
     std::set<std::string> down;
@@ -75,9 +76,10 @@ TEST_F(ClientStartupTest, StartsOnTheFallbackWhenThePrimaryGivesNoReply)
     EXPECT_TRUE(view.shown);
     EXPECT_EQ(view.currentPeriodLabel, "当前期号：1000");
     EXPECT_EQ(view.historyRows.front().first, "1000");
-    EXPECT_EQ(context().drawHistory.size(), 50u);
+    EXPECT_EQ(history().size(), 50u);
     EXPECT_EQ(context().appInfo.advert1, kAdvertUrl);
-    EXPECT_THAT(plans.rebuilds, ElementsAre(3));
+    // The plan rebuilt from the history with the default periods.
+    EXPECT_EQ(view.box().text, replayedPlanText(makeHistory(1000, 50), 3));
 }
 
 TEST_F(ClientStartupTest, NoServerAnsweringShowsTheClientsErrorAndEnds)

@@ -7,7 +7,7 @@
 #include "engine/trend/trend_grid.h"
 #include "shell/console/console_terminal.h"
 #include "shell/console/console_trend_view.h"
-#include "fake_server_access.h"
+#include "support/fake_server_access.h"
 
 namespace velmora::testing {
 namespace {

@@ -90,17 +90,42 @@ TEST(ConsoleMainView, PrintsEachPlanUnderItsNameWithItsFiguresAfterTheText)
     EXPECT_EQ(view.planText(), "a\r\nb");
 }
 
+TEST(ConsoleMainView, AChangedPlanPrintsItsWholeTextAsASetOneWould)
+{
+    std::ostringstream changedOut;
+    std::ostringstream setOut;
+    ConsoleTerminal changedTerminal(changedOut, false);
+    ConsoleTerminal setTerminal(setOut, false);
+    ConsoleMainView changedView(changedTerminal);
+    ConsoleMainView setView(setTerminal);
+    PlanBox& changed = changedView.addPlanTab("冠军单双");
+    PlanBox& set = setView.addPlanTab("冠军单双");
+    changedView.showPlanTab(0);
+
+    changed.setText("1 等开\r\n\r\n总计1");
+    set.setText("1 等开\r\n\r\n总计1");
+    // The open line closes and the next opens; then the oldest line goes.
+    EXPECT_TRUE(changed.changeText(PlanTextChange {0, 3, "1 中\r\n2 等开\r\n\r\n总计2"}));
+    set.setText("1 中\r\n2 等开\r\n\r\n总计2");
+    EXPECT_TRUE(changed.changeText(PlanTextChange {1, 3, "2 无\r\n3 等开\r\n\r\n总计2"}));
+    set.setText("2 无\r\n3 等开\r\n\r\n总计2");
+    EXPECT_TRUE(changed.changeText(PlanTextChange {0, 1, "总计2"}));  // nothing changed: not printed again
+    EXPECT_FALSE(changed.changeText(PlanTextChange {0, 9, "x"}));  // more lines than there are
+
+    EXPECT_EQ(changedOut.str(), setOut.str());
+    EXPECT_EQ(changedView.planText(), "2 无\r\n3 等开\r\n\r\n总计2");
+}
+
 TEST(ConsoleMainView, KeepsThePeriodsChoiceLikeTheList)
 {
     std::ostringstream out;
     ConsoleTerminal terminal(out, false);
     ConsoleMainView view(terminal);
-    EXPECT_EQ(view.readFormulaPeriods(), 0);
+    EXPECT_EQ(view.formulaPeriods(), 0);
     view.selectFormulaPeriodsIndex(1);
-    EXPECT_EQ(view.readFormulaPeriods(), 2);
+    EXPECT_EQ(view.formulaPeriods(), 2);
     view.selectFormulaPeriodsIndex(3);
-    EXPECT_EQ(view.formulaPeriodsIndex(), -1);
-    EXPECT_EQ(view.readFormulaPeriods(), 0);
+    EXPECT_EQ(view.formulaPeriods(), 0) << "an index outside the list selects nothing";
 }
 
 TEST(ConsoleDialogs, UpdatePromptIsAnsweredOnStandardInput)

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fake_server_access.h"
+#include "support/fake_server_access.h"
 #include "shell/draw_clock.h"
-#include "support/movable_clock.h"
+#include "support/fake_clock.h"
 
 namespace velmora::testing {
 namespace {
@@ -23,7 +23,7 @@ TEST(FormatCountdown, WritesMinutesAndSecondsWithAFullWidthColon)
 
 TEST(LocalTimeToUnix, ReadsTheServerFormAsLocalTime)
 {
-    MovableClock clock;
+    FakeClock clock;
     clock.utcOffsetSeconds = 8 * 3600;
     EXPECT_EQ(localTimeToUnix(clock, "2024-05-01 12:00:00"), 1714564800 - 8 * 3600);
     EXPECT_EQ(localTimeToUnix(clock, "2024/5/1 12:00"), 1714564800 - 8 * 3600);
@@ -32,7 +32,7 @@ TEST(LocalTimeToUnix, ReadsTheServerFormAsLocalTime)
 
 TEST(LocalTimeToUnix, UnreadableTextsGiveNone)
 {
-    MovableClock clock;
+    FakeClock clock;
     for (const char* text : {"", "soon", "2024-05-01", "2024-13-01 12:00:00", "2024-02-30 12:00:00",
                              "2024-05-01 24:00:00", "2024-05-01 12:60:00", "2024-05-01 12:00:00 extra",
                              "24-05-01 12:00:00"}) {
@@ -51,7 +51,7 @@ protected:
     }
 
     static constexpr std::int64_t kNow = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
-    MovableClock clock;
+    FakeClock clock;
     DrawClock drawClock{clock};
 };
 

@@ -22,8 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "drawserver/draw_store.h"
+#include "drawserver/draws/draw_store.h"
 #include "program_paths.h"
+#include "base/utf8.h"
+#include "support/run_process.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -61,7 +63,8 @@ bool portAnswers(int port)
 
 // A child process; stdout goes to a pipe the test reads, stderr to a file,
 // standard input comes from a pipe the test writes. Variables named in
-// `unset` are left out of its environment.
+// `unset` are left out of its environment. Its settings and data folders are
+// inside its working folder unless the extra environment names others.
 class Process {
 public:
     Process(const std::vector<std::string>& command, const std::filesystem::path& directory,
@@ -74,10 +77,12 @@ public:
             return;
         }
         std::vector<std::string> environmentTexts(extraEnvironment);
+        environmentTexts.push_back("XDG_CONFIG_HOME=" + (directory / "config").string());
+        environmentTexts.push_back("XDG_DATA_HOME=" + (directory / "data").string());
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
-            if (std::find(unset.begin(), unset.end(), name) == unset.end()) {
+            if (std::find(unset.begin(), unset.end(), name) == unset.end() && name != "XDG_DATA_HOME") {
                 environmentTexts.push_back(text);
             }
         }
@@ -246,6 +251,29 @@ public:
     }
 
     bool answers() const { return portAnswers(m_port); }
+
+    // The latest period, as the latest-period address gives it; 0 when
+    // there is no answer.
+    long long latestPeriod() const
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(std::uint16_t(m_port));
+        std::string reply;
+        if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string request = "GET /newphase HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+            [[maybe_unused]] const auto sent = ::write(s, request.data(), request.size());
+            char chunk[4096];
+            for (ssize_t count; (count = ::read(s, chunk, sizeof chunk)) > 0;) {
+                reply.append(chunk, std::size_t(count));
+            }
+        }
+        ::close(s);
+        const auto body = reply.find("\r\n\r\n");
+        return body == std::string::npos ? 0 : std::atoll(reply.c_str() + body + 4);
+    }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
     std::optional<int> stop() { return m_process->stop(SIGTERM, 10s); }
 
@@ -352,6 +380,51 @@ TEST(EndToEnd, TheLiveRecordIsTheRecordOfEveryDrawInOrder)
     EXPECT_EQ(lastPlanText(velmora.text()), withoutCarriageReturns(readFileBytes(backtest)));
 }
 
+TEST(EndToEnd, TwoRunsWithAPauseBetweenThemLeaveEveryDrawInTheArchiveInOrder)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {"--interval", "1"});
+    ASSERT_TRUE(server.answers()) << readFileBytes(folder.path() / "server.log");
+    // One run: the start-up and the draws of a poll, then quit. The periods
+    // it listed.
+    const auto run = [&](const std::string& log) {
+        Process velmora({VELMORA_PROGRAM, "--console"}, folder.path(), folder.path() / log,
+                        {"VELMORA_SERVER_URL=" + server.url()});
+        const bool followed = velmora.readUntil(Clock::now() + 60s, [](const std::string& text) {
+            return text.find("—— 冠军单双 ——") != std::string::npos
+                && occurrences(text, "新开奖：") + occurrences(text, "历史开奖（") >= 2;
+        });
+        velmora.write("q\n");
+        EXPECT_TRUE(followed) << velmora.text() << readFileBytes(folder.path() / log);
+        EXPECT_EQ(velmora.wait(10s), 0);
+        return listedPeriods(velmora.text());
+    };
+    const std::vector<long long> first = run("first.log");
+    ASSERT_GE(first.size(), 51u);
+    // The pause: the server goes on drawing.
+    const auto pauseEnds = Clock::now() + 30s;
+    while (server.latestPeriod() < first.back() + 3 && Clock::now() < pauseEnds) {
+        std::this_thread::sleep_for(100ms);
+    }
+    const std::vector<long long> second = run("second.log");
+    ASSERT_GE(second.size(), 51u);
+    ASSERT_GE(second.back(), first.back() + 3);
+    ASSERT_TRUE(server.stop().has_value());
+
+    const std::string archive = (folder.path() / "data" / "velmora" / "archive.sqlite").string();
+    const ProcessResult info = runProcess(VELMORA_ARCHIVE_PROGRAM, {"--archive", archive, "info"});
+    EXPECT_NE(info.out.find("\nfirst    " + std::to_string(first.front()) + "\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\ngaps     none\n"), std::string::npos) << info.out;
+    // Every draw as the server published it, in order, the last start-up's
+    // included (a draw that came just before quitting may be there too).
+    const ProcessResult exported = runProcess(VELMORA_ARCHIVE_PROGRAM, {"--archive", archive, "export"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const auto lastLine = exported.out.rfind('\n', exported.out.size() - 2);
+    const long long last = std::atoll(exported.out.c_str() + exported.out.find(',', lastLine) + 1);
+    EXPECT_GE(last, second[49]);
+    EXPECT_EQ(exported.out, server.historyCsv(first.front(), last));
+}
+
 TEST(EndToEnd, WithoutADisplayTheProgramRunsOnTheTerminal)
 {
     TempDir folder;
@@ -407,6 +480,53 @@ TEST(EndToEnd, TheKeyTPrintsTheChampionsMissTableOverTheNewest200Draws)
     server.stop();
 }
 
+// The console's l: every plan's record over the program's archive, as
+// velmora-backtest --report prints it over the draws velmora-archive exports.
+TEST(EndToEnd, TheKeyLPrintsEveryPlansRecordAsTheBacktestReportsItOverTheArchive)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers());
+    Process velmora({VELMORA_PROGRAM, "--console", "--plan", "冠军单双", "--plan", "前2名5*5注"}, folder.path(),
+                    folder.path() / "velmora.log", {"VELMORA_SERVER_URL=" + server.url()});
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 30s, [](const std::string& text) {
+        return text.find("l 长期战绩") != std::string::npos;
+    })) << velmora.text() << readFileBytes(folder.path() / "velmora.log");
+
+    const std::string end = "计划只是随机选择，过去的中奖不能预测以后的开奖。";
+    velmora.write("l\n");
+    ASSERT_TRUE(velmora.readUntil(Clock::now() + 20s, [&](const std::string& text) {
+        const auto second = text.find("【前2名5*5注】");
+        return second != std::string::npos && text.find(end, second) != std::string::npos;
+    })) << velmora.text();
+    velmora.write("q\n");
+    EXPECT_EQ(velmora.wait(10s), 0);
+    server.stop();
+
+    // The draws the record was taken over, as its first line names them.
+    const std::string& text = velmora.text();
+    const auto head = text.find("长期战绩 全部：共");
+    ASSERT_NE(head, std::string::npos) << text;
+    const auto from = text.find("期，", head) + std::string("期，").size();
+    const auto to = text.find(" 至 ", from);
+    const std::string firstPeriod = text.substr(from, to - from);
+    const std::string lastPeriod = text.substr(to + 5, text.find("（", to) - to - 5);
+    const std::string archive = (folder.path() / "data" / "velmora" / "archive.sqlite").string();
+    const std::string exported = (folder.path() / "kept.csv").string();
+    const ProcessResult exporting = runProcess(
+        VELMORA_ARCHIVE_PROGRAM, {"--archive", archive, "export", "--from", firstPeriod, "--to", lastPeriod, exported});
+    ASSERT_EQ(exporting.exitCode, 0) << exporting.err;
+
+    for (const std::string plan : {"冠军单双", "前2名5*5注"}) {
+        const ProcessResult report =
+            runProcess(VELMORA_BACKTEST_PROGRAM, {"--plan", plan, "--report", "--window", "0", exported});
+        ASSERT_EQ(report.exitCode, 0) << report.err;
+        std::string figures = report.out.substr(report.out.rfind("\r\n\r\n") + 4);
+        std::erase(figures, '\r');
+        EXPECT_NE(text.find("【" + plan + "】\n" + figures), std::string::npos) << plan << "\n" << figures << text;
+    }
+}
+
 TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
 {
     TempDir folder;
@@ -430,6 +550,46 @@ TEST(EndToEnd, TheConsoleFollowsThePlansChosenOnTheCommandLine)
     EXPECT_NE(velmora.text().find("c2 复制第二个"), std::string::npos) << velmora.text();
     velmora.write("q\n");
     EXPECT_EQ(velmora.wait(10s), 0);
+    server.stop();
+}
+
+TEST(EndToEnd, SettingsGoToTheUsersFolderAndAPlaceThatCannotBeWrittenIsToldOnce)
+{
+    TempDir folder;
+    ServerProcess server(folder.path(), {});
+    ASSERT_TRUE(server.answers());
+    const auto start = [&](const std::string& configHome) {
+        auto velmora = std::make_unique<Process>(
+            std::vector<std::string>{VELMORA_PROGRAM, "--console"}, folder.path(), folder.path() / "velmora.log",
+            std::vector<std::string>{"VELMORA_SERVER_URL=" + server.url(), "XDG_CONFIG_HOME=" + configHome});
+        EXPECT_TRUE(velmora->readUntil(Clock::now() + 30s, [](const std::string& text) {
+            return text.find("命令：") != std::string::npos;
+        })) << velmora->text() << readFileBytes(folder.path() / "velmora.log");
+        return velmora;
+    };
+
+    // A fresh user: the file is made in the user's folder, none in the working folder.
+    auto velmora = start((folder.path() / "home-config").string());
+    velmora->write("2\n");
+    velmora->write("q\n");
+    EXPECT_EQ(velmora->wait(10s), 0);
+    const auto usersFile = folder.path() / "home-config" / "velmora" / utf8Path("配置.ini");
+    EXPECT_NE(readFileBytes(usersFile).find("=2"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / utf8Path("配置.ini")));
+
+    // A place that cannot be written: said once, naming the file, and the
+    // choice holds for the run.
+    writeFileBytes(folder.path() / "not-a-folder", "x");
+    velmora = start((folder.path() / "not-a-folder").string());
+    velmora->write("1\n");
+    velmora->write("3\n");
+    EXPECT_TRUE(velmora->readUntil(Clock::now() + 10s, [](const std::string& text) {
+        return text.find("设置无法保存到 ") != std::string::npos;
+    })) << velmora->text();
+    velmora->write("q\n");
+    EXPECT_EQ(velmora->wait(10s), 0);
+    EXPECT_EQ(occurrences(velmora->text(), "设置无法保存到 "), 1u) << velmora->text();
+    EXPECT_NE(velmora->text().find((folder.path() / "not-a-folder" / "velmora").string()), std::string::npos);
     server.stop();
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "shell/native_platform.h"
@@ -22,11 +21,12 @@ TEST(NativeProcessLauncher, PassesEachArgumentAsItIsWithoutAShell)
     NativeProcessLauncher launcher;
     ASSERT_TRUE(launcher.startDetached("/bin/cp", {source.string(), target}));
 
+    // The copy runs in a process of its own, which tells nothing when it is
+    // done: its whole output is the sign.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(target) && std::chrono::steady_clock::now() < deadline) {
+    while (readFileBytes(target) != "payload" && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(readFileBytes(target), "payload");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
@@ -37,33 +37,6 @@ TEST(NativeProcessLauncher, MissingProgramIsAFailure)
     EXPECT_FALSE(launcher.startDetached("/nonexistent/updater", {}));
 }
 #endif
-
-TEST(NativeSystemClock, LocalTimeAgreesWithTheSystemCalendar)
-{
-    NativeSystemClock clock;
-    std::int64_t unixSeconds = 0;
-    ASSERT_TRUE(clock.localTimeToUnix(2024, 5, 1, 12, 34, 56, unixSeconds));
-    const std::time_t t = static_cast<std::time_t>(unixSeconds);
-    const std::tm local = *std::localtime(&t);
-    EXPECT_EQ(local.tm_year, 124);
-    EXPECT_EQ(local.tm_mon, 4);
-    EXPECT_EQ(local.tm_mday, 1);
-    EXPECT_EQ(local.tm_hour, 12);
-    EXPECT_EQ(local.tm_min, 34);
-    EXPECT_EQ(local.tm_sec, 56);
-
-    EXPECT_FALSE(clock.localTimeToUnix(2023, 2, 29, 0, 0, 0, unixSeconds));
-    EXPECT_FALSE(clock.localTimeToUnix(2024, 4, 31, 0, 0, 0, unixSeconds));
-}
-
-TEST(NativeSystemClock, NowIsTheSystemTime)
-{
-    NativeSystemClock clock;
-    const auto before = std::time(nullptr);
-    const auto now = clock.unixNowSeconds();
-    EXPECT_GE(now, before);
-    EXPECT_LE(now, std::time(nullptr));
-}
 
 }  // namespace
 }  // namespace velmora::testing

@@ -9,6 +9,12 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// The plan as the start-up builds it: draws 951 to 1000, 3 periods.
+std::string startPlan()
+{
+    return replayedPlanText(makeHistory(1000, 50), 3);
+}
+
 // Started with draw 1000 in the history and the clock; 1001 is due 300 s
 // after the fixture's "now".
 class RefreshCycleTest : public ShellFixture {
@@ -46,7 +52,7 @@ TEST_F(RefreshCycleTest, ShowsDrawingOnceTheDrawIsDueAndPollsQuietly)
     refresh();
     EXPECT_EQ(view.countdownText, "正在开奖……");
     EXPECT_EQ(server.latestPeriodQueries, 1);
-    EXPECT_THAT(plans.appliedDraws, IsEmpty());  // 1001 is not out yet
+    EXPECT_EQ(view.box().text, startPlan());  // 1001 is not out yet
 }
 
 TEST_F(RefreshCycleTest, ANewDrawIsShownAppliedAndListed)
@@ -59,12 +65,12 @@ TEST_F(RefreshCycleTest, ANewDrawIsShownAppliedAndListed)
 
     EXPECT_EQ(view.currentPeriodLabel, "当前期号：1001");
     EXPECT_EQ(view.currentNumbers, makeDraw(1001).numbers);
-    EXPECT_THAT(plans.appliedDraws, ElementsAre("1001"));
-    ASSERT_EQ(context().drawHistory.size(), 51u);
-    EXPECT_EQ(context().drawHistory.front(), makeDraw(1001));
+    ASSERT_EQ(history().size(), 51u);
+    EXPECT_EQ(history().front(), makeDraw(1001));
     EXPECT_EQ(view.historyRows.size(), rowsBefore + 1);
     EXPECT_EQ(view.historyRows.front(), std::make_pair(std::string("1001"), makeDraw(1001).numbers));
-    EXPECT_EQ(view.box().text, "plan after 1001");
+    // 1001 applied once to the plan, which is shown.
+    EXPECT_EQ(view.box().text, replayedPlanText(makeHistory(1001, 51), 3));
 
     refresh();  // back to counting towards 1002
     EXPECT_EQ(view.countdownText, "04：59");
@@ -84,10 +90,9 @@ TEST_F(MissedFirstPollTest, ADrawAlreadyInTheHistoryIsShownButNotAppliedTwice)
 
     EXPECT_EQ(view.currentPeriodLabel, "当前期号：1000");
     EXPECT_EQ(view.currentNumbers, makeDraw(1000).numbers);
-    EXPECT_THAT(plans.appliedDraws, IsEmpty());
-    EXPECT_EQ(context().drawHistory.size(), 50u);
+    EXPECT_EQ(history().size(), 50u);
     EXPECT_EQ(view.historyRows.size(), rowsBefore);
-    EXPECT_EQ(view.box().text, "plan rebuilt with 3");
+    EXPECT_EQ(view.box().text, startPlan()) << "the plan as rebuilt at start, 1000 not applied twice";
 
     refresh();  // the countdown runs towards 1001 again
     EXPECT_EQ(view.countdownText, "04：54");
@@ -96,8 +101,8 @@ TEST_F(MissedFirstPollTest, ADrawAlreadyInTheHistoryIsShownButNotAppliedTwice)
     server.latestPeriod = "1001";
     server.newestDraw = newestDrawFields(makeDraw(1001), makeDraw(1002, "2023-11-14 22:23:20"));
     refresh();
-    EXPECT_THAT(plans.appliedDraws, ElementsAre("1001"));
-    EXPECT_EQ(context().drawHistory.front().period, "1001");
+    EXPECT_EQ(view.box().text, replayedPlanText(makeHistory(1001, 51), 3));
+    EXPECT_EQ(history().front().period, "1001");
 }
 
 TEST_F(RefreshCycleTest, NoSecondPollWhileTheAnswerIsOnItsWay)
@@ -112,11 +117,11 @@ TEST_F(RefreshCycleTest, NoSecondPollWhileTheAnswerIsOnItsWay)
         application().onCountdownTick();
     }
     EXPECT_EQ(server.newestDrawQueries, 2);  // the start-up's and this one
-    EXPECT_THAT(plans.appliedDraws, IsEmpty());
+    EXPECT_EQ(view.box().text, startPlan());
 
     uiThread.runPending();
-    EXPECT_THAT(plans.appliedDraws, ElementsAre("1001"));
-    EXPECT_EQ(context().drawHistory.size(), 51u);
+    EXPECT_EQ(view.box().text, replayedPlanText(makeHistory(1001, 51), 3));
+    EXPECT_EQ(history().size(), 51u);
 }
 
 }  // namespace

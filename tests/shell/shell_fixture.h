@@ -8,18 +8,20 @@
 #include <optional>
 #include <vector>
 
-#include "fake_server_access.h"
-#include "recording_plan_service.h"
+#include "board/plan_board.h"
+#include "board/plan_statistics.h"
+#include "engine/plan_catalogue.h"
 #include "shell/app_context.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
-#include "shell/board_plan_service.h"
 #include "shell/frontend.h"
 #include "support/call_log.h"
-#include "support/movable_clock.h"
+#include "support/fake_clock.h"
+#include "support/fake_server_access.h"
 #include "support/queued_ui_thread.h"
 #include "support/recording_dialogs.h"
 #include "support/recording_main_view.h"
+#include "support/recording_message_sink.h"
 #include "support/recording_splash.h"
 #include "support/temp_dir.h"
 
@@ -29,9 +31,24 @@ inline constexpr const char* kPrimaryUrl = "http://primary.test:19300/appinit.ph
 inline constexpr const char* kFallbackUrl = "http://127.0.0.1:19200/";
 inline constexpr const char* kAdvertUrl = "http://127.0.0.1:19200/advert";
 
-// An Application over recording seams, a fake server, a recording plan side
-// and a temporary folder that is both the program's folder and the working
-// directory.
+// The plan text (with its statistics) a rebuild over the draws, newest
+// first, gives.
+inline std::string replayedPlanText(const std::vector<DrawRecord>& newestFirst, int periods,
+                                    const std::string& plan = "冠军单双")
+{
+    RecordingMessageSink sink;
+    PlanCatalogue catalogue(sink);
+    PlanBoard board(catalogue);
+    board.addPlanByName(plan, plan, periods);
+    for (auto draw = newestFirst.rbegin(); draw != newestFirst.rend(); ++draw) {
+        board.processDraw(draw->period, draw->numbers, draw->seedBase);
+    }
+    return planDisplayText(board, plan);
+}
+
+// An Application over recording seams and a fake server, with the real
+// plans, and a temporary folder that is the program's folder and the working
+// directory; the user's configuration folder is a folder inside it.
 class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture()
@@ -48,6 +65,8 @@ protected:
         AppEnvironment result;
         result.programFile = programFolder / "Velmora";
         result.workingDirectory = folder.path();
+        result.configDirectory = configFolder;
+        result.dataDirectory = folder.path() / "data";
         result.primaryServerUrl = kPrimaryUrl;
         result.fallbackServerUrl = kFallbackUrl;
         result.updaterBytes = updaterBytes;
@@ -58,13 +77,6 @@ protected:
                 return makeServerAccess();
             }
             return std::make_unique<ForwardingServerAccess>(server);
-        };
-        result.makePlanService = [this](MessageSink& messages,
-                                        const std::vector<DrawRecord>& history) -> std::unique_ptr<PlanService> {
-            if (makePlanService) {
-                return makePlanService(messages, history);
-            }
-            return std::make_unique<ForwardingPlanService>(plans);
         };
         if (adjustEnvironment) {
             adjustEnvironment(result);
@@ -90,15 +102,12 @@ protected:
     }
     const AppContext& context() { return application().context(); }
 
-    // The program gets the real plans instead of the recording plan side,
-    // over a store of draws the test moves on (from 900 to 1000 at first).
-    void useRealPlans()
-    {
-        makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
-        };
-        storeUpTo(1000);
-    }
+    // A store of draws the test moves on (from 900 to 1000 at first).
+    void useRealPlans() { storeUpTo(1000); }
+
+    // The plans the program follows, in tab order.
+    const std::vector<std::string>& planNames() { return context().session.planNames(); }
+    const std::vector<DrawRecord>& history() { return context().session.history(); }
 
     // The server's store: draws 900 to newest, without the missing periods.
     void storeUpTo(long long newest, const std::vector<long long>& missing = {})
@@ -145,19 +154,17 @@ protected:
     RecordingClipboard clipboard;
     RecordingUrlOpener urlOpener;
     RecordingLauncher launcher;
-    MovableClock clock;
+    FakeClock clock;
     QueuedUiThread uiThread;
     Frontend frontend{view, splash, dialogs, clipboard, urlOpener, launcher, clock, uiThread};
     FakeServerAccess server{&log};
-    RecordingPlanService plans{&log};
-    // When set, give the server access and the plan side instead of the
-    // fakes above.
+    // When set, gives the server access instead of the fake above.
     std::function<std::unique_ptr<ServerAccess>()> makeServerAccess;
-    std::function<std::unique_ptr<PlanService>(MessageSink&, const std::vector<DrawRecord>&)> makePlanService;
     // When set, changes the environment before the application gets it.
     std::function<void(AppEnvironment&)> adjustEnvironment;
     TempDir folder;
     std::filesystem::path programFolder = folder.path();
+    std::filesystem::path configFolder = folder.path() / "config" / "velmora";
     std::vector<unsigned char> updaterBytes{'#', '!', 'u', 'p', 'd'};
     std::vector<std::string> programArguments;
 

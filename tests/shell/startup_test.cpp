@@ -44,15 +44,15 @@ TEST_F(StartupTest, RunsTheStepsInOrderAndShowsTheWindow)
                 ElementsAre("view.selectFormulaPeriodsIndex 2", "splash.show 正在连接服务器……", "view.setTitle Velmora",
                             "view.setPeriodsPanelColor 16777215", "view.clearHistoryRows",
                             std::string("server.connect ") + kPrimaryUrl, "view.addPlanTab 冠军单双",
-                            "plans.bind 冠军单双", "plans.addPlanByName 冠军单双 冠军单双 3",
-                            "view.showPlanTab 0", "plans.setMaxLines 0",
-                            std::string("view.openWebPage ") + kAdvertUrl, "server.queryNewestDraw",
-                            "server.loadRecentDraws 50",
+                            "view.showPlanTab 0", std::string("view.openWebPage ") + kAdvertUrl,
+                            "server.queryNewestDraw", "server.loadRecentDraws 50",
                             "view.showCurrentDraw 当前期号：1000 " + makeDraw(1000).numbers,
-                            "50 × view.addHistoryRow", "plans.rebuild 3", "view.setCountdownRunning true",
+                            "50 × view.addHistoryRow", "box.setText 冠军单双", "view.setCountdownRunning true",
                             "splash.close", "view.showAndActivate"));
+    // The plan is the built-in one, rebuilt over the history with 3 periods.
+    EXPECT_EQ(view.box().text, replayedPlanText(makeHistory(1000, 50), 3));
     EXPECT_EQ(server.softwareNumbers, std::vector<std::int32_t>{1112});
-    EXPECT_TRUE(context().startupComplete);
+    EXPECT_TRUE(application().startupComplete());
     EXPECT_FALSE(splash.open);
     EXPECT_THAT(dialogs.messages, IsEmpty());
 }
@@ -64,8 +64,8 @@ TEST_F(StartupTest, HistoryListShowsTheNewestDrawOnTop)
     ASSERT_EQ(view.historyRows.size(), 50u);
     EXPECT_EQ(view.historyRows.front().first, "1000");
     EXPECT_EQ(view.historyRows.back().first, "951");
-    EXPECT_EQ(context().drawHistory.front().period, "1000");
-    EXPECT_EQ(context().drawHistory.size(), 50u);
+    EXPECT_EQ(history().front().period, "1000");
+    EXPECT_EQ(history().size(), 50u);
 }
 
 TEST_F(StartupTest, AShorterHistoryListsOnlyTheDrawsThereAre)
@@ -75,7 +75,7 @@ TEST_F(StartupTest, AShorterHistoryListsOnlyTheDrawsThereAre)
 
     ASSERT_EQ(view.historyRows.size(), 48u);
     EXPECT_EQ(view.historyRows.back().first, "953");
-    EXPECT_EQ(context().drawHistory.size(), 48u);
+    EXPECT_EQ(history().size(), 48u);
 }
 
 TEST_F(StartupTest, AServerWithoutDrawsEndsTheStartUp)
@@ -107,7 +107,7 @@ TEST_F(StartupTest, BothEndpointsFailingEndsWithTheServerErrorText)
     EXPECT_TRUE(view.destroyed);
     EXPECT_FALSE(view.shown);
     EXPECT_FALSE(view.countdownRunning);
-    EXPECT_THAT(plans.rebuilds, IsEmpty());
+    EXPECT_TRUE(view.tabs.empty()) << "no plan was set up";
     EXPECT_THAT(server.recentDrawCounts, IsEmpty());
     // The splash closes before the message box shows.
     const auto close = std::find(log.entries.begin(), log.entries.end(), "splash.close");
@@ -130,8 +130,8 @@ TEST_F(StartupTest, FailedHistoryLoadShowsBothMessagesAndEnds)
     EXPECT_TRUE(view.destroyed);
     EXPECT_FALSE(view.shown);
     EXPECT_FALSE(view.countdownRunning);
-    EXPECT_FALSE(context().startupComplete);
-    EXPECT_THAT(plans.rebuilds, IsEmpty());
+    EXPECT_FALSE(application().startupComplete());
+    EXPECT_THAT(view.box().texts, IsEmpty()) << "the plan was never built";
 }
 
 TEST_F(StartupTest, FirstPollFindingNothingLeavesThePeriodLabelBare)
@@ -145,7 +145,7 @@ TEST_F(StartupTest, FirstPollFindingNothingLeavesThePeriodLabelBare)
 
 TEST_F(StartupTest, UnknownPlanStillStarts)
 {
-    plans.addResult = false;
+    adjustEnvironment = [](AppEnvironment& environment) { environment.chosenPlans = {"不是计划"}; };
     EXPECT_EQ(start(), std::nullopt);
     EXPECT_TRUE(view.shown);
 }
@@ -178,11 +178,12 @@ TEST_P(StoredPeriodsTest, SelectsTheStoredChoiceOrTheDefault)
 
     ASSERT_EQ(start(), std::nullopt);
 
-    EXPECT_EQ(context().formulaPeriods, GetParam().periods);
+    EXPECT_EQ(context().session.periods(), GetParam().periods);
     EXPECT_EQ(view.periodsIndex, GetParam().periods - 1);
     EXPECT_EQ(view.readFormulaPeriods(), GetParam().periods);
-    EXPECT_THAT(plans.rebuilds, ElementsAre(GetParam().periods));
-    EXPECT_EQ(context().settingsPath, settingsFile);
+    EXPECT_EQ(view.box().text, replayedPlanText(makeHistory(1000, 50), GetParam().periods));
+    // A file in the working folder is the one used; without one, the user's.
+    EXPECT_EQ(context().settings.path(), GetParam().stored ? settingsFile : settingsFileIn(configFolder));
     // Reading never creates the file.
     EXPECT_EQ(std::filesystem::exists(settingsFile), GetParam().stored.has_value());
 }

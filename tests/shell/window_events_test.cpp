@@ -16,44 +16,99 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(start(), std::nullopt);
-        plans.rebuilds.clear();
+        shownAtStart = view.box().texts.size();
     }
-    std::filesystem::path settingsFile() const { return settingsFileIn(folder.path()); }
+    // A fresh user's settings file: none was in the working folder.
+    std::filesystem::path settingsFile() const { return settingsFileIn(configFolder); }
+    // The plan texts shown since the start: one for each rebuild here.
+    std::vector<std::string> shownSinceStart()
+    {
+        const auto& texts = view.box().texts;
+        return {texts.begin() + static_cast<std::ptrdiff_t>(shownAtStart), texts.end()};
+    }
+
+    std::size_t shownAtStart = 0;
 };
 
 TEST_F(WindowEventsTest, PeriodsSwitchWithoutAChangeDoesNothing)
 {
-    application().onPeriodsSwitch();
-    EXPECT_THAT(plans.rebuilds, IsEmpty());
+    application().onPeriodsSwitch(view.readFormulaPeriods());
+    EXPECT_THAT(shownSinceStart(), IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(settingsFile()));
 }
 
 TEST_F(WindowEventsTest, PeriodsSwitchStoresTheChoiceAndRebuilds)
 {
     view.selectFormulaPeriodsIndex(0);
-    application().onPeriodsSwitch();
+    application().onPeriodsSwitch(view.readFormulaPeriods());
 
-    EXPECT_EQ(context().formulaPeriods, 1);
-    EXPECT_THAT(plans.rebuilds, ElementsAre(1));
+    EXPECT_EQ(context().session.periods(), 1);
+    EXPECT_THAT(shownSinceStart(), ElementsAre(replayedPlanText(makeHistory(1000, 50), 1)));
     EXPECT_EQ(readFileBytes(settingsFile()), utf8ToGbk("[Velmora]\r\n公式期数=1\r\n").value());
     EXPECT_THAT(dialogs.messages, IsEmpty());
 
-    application().onPeriodsSwitch();  // same choice again
-    EXPECT_THAT(plans.rebuilds, ElementsAre(1));
+    application().onPeriodsSwitch(view.readFormulaPeriods());  // same choice again
+    EXPECT_EQ(shownSinceStart().size(), 1u);
 }
 
 TEST_F(WindowEventsTest, PeriodsSwitchWithNoChoiceNeverRunsWithZeroPeriods)
 {
     view.selectFormulaPeriodsIndex(-1);
-    application().onPeriodsSwitch();
-    EXPECT_EQ(context().formulaPeriods, 3);
-    EXPECT_THAT(plans.rebuilds, IsEmpty());
+    application().onPeriodsSwitch(view.readFormulaPeriods());
+    EXPECT_EQ(context().session.periods(), 3);
+    EXPECT_THAT(shownSinceStart(), IsEmpty());
+}
+
+class UnwritableSettingsTest : public ShellFixture {
+protected:
+    // The user's configuration folder would have to be made inside a file.
+    UnwritableSettingsTest()
+    {
+        writeFileBytes(folder.path() / "not-a-folder", "x");
+        configFolder = folder.path() / "not-a-folder" / "velmora";
+    }
+};
+
+TEST_F(UnwritableSettingsTest, AFailedWriteIsToldOnceNamingTheFileAndTheChoiceHolds)
+{
+    ASSERT_EQ(start(), std::nullopt);
+
+    application().onPeriodsSwitch(1);
+    application().onAddPlan("冠军大小");
+    application().onPeriodsSwitch(2);
+
+    EXPECT_EQ(context().session.periods(), 2);
+    EXPECT_EQ(view.tabNames(), (std::vector<std::string>{"冠军单双", "冠军大小"}));
+    ASSERT_EQ(view.tips.size(), 1u);
+    EXPECT_NE(view.tips[0].find(pathText(settingsFileIn(configFolder))), std::string::npos) << view.tips[0];
+    EXPECT_NE(view.tips[0].find("设置无法保存到"), std::string::npos) << view.tips[0];
+    EXPECT_THAT(dialogs.messages, IsEmpty());
+}
+
+TEST_F(WindowEventsTest, AFreshUsersSettingsLiveInTheConfigurationFolder)
+{
+    // The fixture's program found no file in the working folder at start.
+    EXPECT_EQ(context().settings.path(), settingsFileIn(configFolder));
+}
+
+class PortableSettingsTest : public ShellFixture {};
+
+TEST_F(PortableSettingsTest, AFileInTheWorkingFolderIsReadAndWrittenThere)
+{
+    const auto portable = settingsFileIn(folder.path());
+    writeFileBytes(portable, utf8ToGbk("[Velmora]\r\n公式期数=2\r\n").value());
+    ASSERT_EQ(start(), std::nullopt);
+    EXPECT_EQ(context().session.periods(), 2);
+
+    application().onPeriodsSwitch(1);
+    EXPECT_EQ(readFileBytes(portable), utf8ToGbk("[Velmora]\r\n公式期数=1\r\n").value());
+    EXPECT_FALSE(std::filesystem::exists(settingsFileIn(configFolder)));
 }
 
 TEST_F(WindowEventsTest, CopyPutsThePlanTextOnTheClipboardAndPopsTheTip)
 {
     application().onCopy();
-    EXPECT_THAT(clipboard.texts, ElementsAre("plan rebuilt with 3"));
+    EXPECT_THAT(clipboard.texts, ElementsAre(replayedPlanText(makeHistory(1000, 50), 3)));
     EXPECT_THAT(view.copyTips, ElementsAre("已复制到剪辑版"));
 }
 
@@ -68,7 +123,7 @@ TEST_F(WindowEventsTest, ACopyWithNowhereToGoSaysWhyInsteadOfConfirming)
 TEST_F(WindowEventsTest, ClearPlansRebuildsAndConfirms)
 {
     application().onClearPlans();
-    EXPECT_THAT(plans.rebuilds, ElementsAre(3));
+    EXPECT_THAT(shownSinceStart(), ElementsAre(replayedPlanText(makeHistory(1000, 50), 3)));
     EXPECT_THAT(dialogs.messages, ElementsAre("清理成功！计划已经重新获取。"));
 }
 

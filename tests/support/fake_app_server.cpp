@@ -1,55 +1,13 @@
 #include "fake_app_server.h"
 
-#include <json/json.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
-#include "server/cipher.h"
-#include "server/protocol.h"
-#include "server/url_escape.h"
+#include "protocol/cipher.h"
+#include "protocol/constants.h"
+#include "protocol/reply_document.h"
+#include "protocol/request_envelope.h"
 
 namespace velmora::testing {
-namespace {
-
-std::string compact(const Json::Value& value)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
-}
-
-bool parseJson(std::string_view text, Json::Value& value)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &value, &errors) && value.isObject();
-}
-
-std::string plainReply(const std::string& data)
-{
-    Json::Value reply(Json::objectValue);
-    reply["data"] = data;
-    reply["errcode"] = "0";
-    reply["msg"] = "";
-    return compact(reply);
-}
-
-// Decodes one body layer: "<field>=<hex>" with the given outer key.
-bool openRequest(std::string_view hexText, std::string_view key, Json::Value& request)
-{
-    const auto escaped = decryptBody(hexText, key);
-    if (!escaped) {
-        return false;
-    }
-    const auto text = urlUnescape(*escaped);
-    return text && parseJson(*text, request);
-}
-
-}  // namespace
 
 FakeAppServer::FakeAppServer(FakeHttpTransport& transport)
 {
@@ -83,34 +41,22 @@ void FakeAppServer::setGetBody(const std::string& url, std::string body)
 
 std::string FakeAppServer::encryptedReply(std::string_view innerJson, int rand)
 {
-    return plainReply(encryptData(innerJson, rand));
+    return protocol::replyText("0", "", encryptData(innerJson, rand));
 }
 
 std::string FakeAppServer::rowsReply(std::string_view rowsText)
 {
-    Json::Value inner(Json::objectValue);
-    inner["data"] = std::string(rowsText);
-    return plainReply(compact(inner));
+    return protocol::replyText("0", "", protocol::dataDocument(rowsText));
 }
 
 std::string FakeAppServer::errorReply(std::string_view code, std::string_view msg)
 {
-    Json::Value reply(Json::objectValue);
-    reply["data"] = "";
-    reply["errcode"] = std::string(code);
-    reply["msg"] = std::string(msg);
-    return compact(reply);
+    return protocol::replyText(code, msg, "");
 }
 
 std::string FakeAppServer::appInfoDocument(const AppInfo& info)
 {
-    Json::Value doc(Json::objectValue);
-    doc["drawurl"] = info.drawurl;
-    doc["newphase"] = info.newphase;
-    doc["advert1"] = info.advert1;
-    doc["version"] = info.version;
-    doc["proupurl"] = info.proupurl;
-    return compact(doc);
+    return protocol::appInfoDocument(info);
 }
 
 std::string FakeAppServer::newestDrawDocument(const std::vector<std::string>& fields)
@@ -119,9 +65,7 @@ std::string FakeAppServer::newestDrawDocument(const std::vector<std::string>& fi
     for (std::size_t i = 0; i < fields.size(); ++i) {
         data += (i == 0 ? "" : "| |") + fields[i];
     }
-    Json::Value doc(Json::objectValue);
-    doc["data"] = data;
-    return compact(doc);
+    return protocol::dataDocument(data);
 }
 
 std::string FakeAppServer::rowsText(const std::vector<std::vector<std::string>>& rows)
@@ -158,8 +102,8 @@ std::string FakeAppServer::respond(const FakeHttpTransport::Request& request)
 
 std::string FakeAppServer::respondHandshake(std::string_view hexText)
 {
-    Json::Value request;
-    if (!openRequest(hexText, protocol::transportKey(), request) || request["funname"].asString() != "handshake") {
+    const auto request = protocol::openRequest(hexText, protocol::transportKey());
+    if (!request || request->funname != "handshake") {
         return errorReply(protocol::kErrBadRequest, "bad handshake");
     }
     ++m_handshakes;
@@ -167,15 +111,8 @@ std::string FakeAppServer::respondHandshake(std::string_view hexText)
     char ticket[33];
     std::snprintf(key, sizeof key, "Key%013d", m_handshakes);
     std::snprintf(ticket, sizeof ticket, "%032x", unsigned(m_handshakes));
-    const int rand = std::atoi(request["rand"].asString().c_str());
-    m_tickets[ticket] = {key, rand};
-
-    Json::Value reply(Json::objectValue);
-    reply["data"] = encryptData(key, rand);
-    reply["errcode"] = "0";
-    reply["msg"] = "";
-    reply["ticket"] = ticket;
-    return compact(reply);
+    m_tickets[ticket] = {key, request->rand};
+    return protocol::handshakeReplyText(encryptData(key, request->rand), ticket);
 }
 
 std::string FakeAppServer::respondCall(const FakeHttpTransport::Request& request, std::string_view hexText)
@@ -189,19 +126,17 @@ std::string FakeAppServer::respondCall(const FakeHttpTransport::Request& request
     const Ticket ticket = found->second;
     m_tickets.erase(found);
 
-    Json::Value document;
-    if (!openRequest(hexText, ticket.key, document)) {
+    const auto document = protocol::openRequest(hexText, ticket.key);
+    if (!document) {
         return errorReply(protocol::kErrBadRequest, "bad request");
     }
     Call call;
     call.url = request.url;
-    call.funname = document["funname"].asString();
-    call.appid = document["appid"].asString();
-    call.rand = std::atoi(document["rand"].asString().c_str());
-    for (const Json::Value& param : document["param"]) {
-        call.params.push_back(param.asString());
-    }
-    call.requestText = compact(document);
+    call.funname = document->funname;
+    call.appid = document->appid;
+    call.rand = document->rand;
+    call.params = document->params;
+    call.requestText = document->text;
     m_calls.push_back(call);
     if (call.rand != ticket.rand) {
         return errorReply(protocol::kErrBadRequest, "rand differs from the handshake");

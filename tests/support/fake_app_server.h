@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_http_transport.h"
-#include "server/app_info.h"
+#include "protocol/app_info.h"
 
 namespace velmora::testing {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -8,9 +9,13 @@
 namespace velmora::testing {
 
 // A clock that stands still until a test moves it. Local time is UTC plus
-// utcOffsetSeconds.
+// utcOffsetSeconds. The two counts may be read by other threads (a server
+// under test) while the test moves them.
 class FakeClock : public Clock {
 public:
+    FakeClock() = default;
+    explicit FakeClock(std::int64_t unixNow) : now(unixNow) {}
+
     std::int64_t unixNowSeconds() const override { return now; }
     std::int64_t steadyMilliseconds() const override { return steadyMs; }
     std::optional<std::int64_t> localToUnix(const LocalDateTime& local) const override;
@@ -26,8 +31,8 @@ public:
     // The wall clock at a local date-time.
     void setLocalNow(const LocalDateTime& local) { now = localToUnix(local).value_or(now); }
 
-    std::int64_t now = 1'700'000'000;
-    std::int64_t steadyMs = 0;
+    std::atomic<std::int64_t> now = 1'700'000'000;
+    std::atomic<std::int64_t> steadyMs = 0;
     std::int64_t utcOffsetSeconds = 0;
 };
 

@@ -1,25 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
 #include "drawserver/log_sink.h"
-#include "drawserver/server_clock.h"
 #include "drawserver/server_options.h"
 
 namespace velmora::testing {
-
-// The draw server's clock, moved by the test. It starts just after a draw
-// of the 300-second schedule, years behind the computer's clock: a client
-// comparing with its own clock finds the coming draw always due.
-class MovedServerClock final : public drawserver::ServerClock {
-public:
-    std::int64_t nowSeconds() const override { return now.load(); }
-    std::atomic<std::int64_t> now{1700000110};
-};
 
 // The draw server's log, kept out of the test's output.
 class QuietServerLog final : public drawserver::LogSink {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-#include "shell/threads.h"
+#include "feed/threads.h"
 
 namespace velmora::testing {
 

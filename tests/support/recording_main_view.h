@@ -48,13 +48,13 @@ public:
         countdownRunning = running;
         logCall(m_log, std::string("view.setCountdownRunning ") + (running ? "true" : "false"));
     }
-    int readFormulaPeriods() override { return periodsIndex < 0 ? 0 : periodsIndex + 1; }
+    // The periods the list shows, 0 when none is selected.
+    int readFormulaPeriods() const { return periodsIndex < 0 ? 0 : periodsIndex + 1; }
     void selectFormulaPeriodsIndex(int index) override
     {
         periodsIndex = index >= 0 && index < 3 ? index : -1;
         logCall(m_log, "view.selectFormulaPeriodsIndex " + std::to_string(index));
     }
-    int formulaPeriodsIndex() override { return periodsIndex; }
     void setPeriodsPanelColor(std::uint32_t rgb) override
     {
         panelColor = rgb;
@@ -80,11 +80,13 @@ public:
         destroyed = true;
         logCall(m_log, "view.destroyWindow");
     }
-    PlanBox& addPlanTab(const std::string& name) override
+    PlanBox& insertPlanTab(int index, const std::string& name) override
     {
-        tabs.push_back(std::make_unique<Tab>(Tab{name, {}}));
-        logCall(m_log, "view.addPlanTab " + name);
-        return tabs.back()->box;
+        const bool atEnd = index < 0 || index >= static_cast<int>(tabs.size());
+        const auto at = atEnd ? tabs.end() : tabs.begin() + index;
+        auto& tab = *tabs.insert(at, std::make_unique<Tab>(name, m_log));
+        logCall(m_log, atEnd ? "view.addPlanTab " + name : "view.insertPlanTab " + std::to_string(index) + " " + name);
+        return tab->box;
     }
     void removePlanTab(int index) override
     {
@@ -103,6 +105,16 @@ public:
         copyTips.push_back(text);
         logCall(m_log, "view.showCopyTip " + text);
     }
+    void showTip(const std::string& text) override
+    {
+        tips.push_back(text);
+        logCall(m_log, "view.showTip " + text);
+    }
+    void showUndoTip(const std::string& text) override
+    {
+        undoTips.push_back(text);
+        logCall(m_log, "view.showUndoTip " + text);
+    }
 
     std::string countdownText;
     std::vector<std::string> countdownTexts;
@@ -118,12 +130,15 @@ public:
     bool shown = false;
     bool destroyed = false;
     struct Tab {
+        Tab(std::string tabName, CallLog* log) : name(std::move(tabName)), box(log, name) {}
         std::string name;
         RecordingPlanBox box;
     };
     std::vector<std::unique_ptr<Tab>> tabs;
     int shownTab = -1;
     std::vector<std::string> copyTips;
+    std::vector<std::string> tips;
+    std::vector<std::string> undoTips;
 
     RecordingPlanBox& box(int index = 0) { return tabs.at(static_cast<std::size_t>(index))->box; }
     std::vector<std::string> tabNames() const

@@ -19,7 +19,7 @@
 #include "engine/draw_csv.h"
 #include "engine/plan_catalogue.h"
 #include "refused_cases.h"
-#include "run_process.h"
+#include "support/run_process.h"
 #include "support/recording_message_sink.h"
 #include "support/recording_plan_box.h"
 #include "test_paths.h"
@@ -315,6 +315,19 @@ TEST_F(BacktestTest, EveryBadInputNamesItsPlaceAndExitsWithTwo)
     testing::expectEachRefused(backtest, cases);
 }
 
+TEST_F(BacktestTest, HostileFilesAreRefusedInBoundedMemory)
+{
+    if (testing::sanitizedBuild()) {
+        GTEST_SKIP() << "a sanitized tool cannot run under an address-space limit";
+    }
+    std::filesystem::create_directories(m_dir / "hostile");
+    testing::expectEachRefused(
+        [](const std::vector<std::string>& args) {
+            return testing::runProcess(VELMORA_BACKTEST_PATH, args, testing::kHostileFileAddressSpace);
+        },
+        testing::hostileHistoryCases(m_dir / "hostile"));
+}
+
 TEST_F(BacktestTest, ReportsEveryBadRowBeforeGivingUp)
 {
     const std::string path = writeFile("rows.csv",
@@ -326,6 +339,21 @@ TEST_F(BacktestTest, ReportsEveryBadRowBeforeGivingUp)
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(path + ":3:"), std::string::npos);
     EXPECT_NE(result.err.find(path + ":4:"), std::string::npos);
+}
+
+TEST_F(BacktestTest, StopsReadingAfterAHundredBadRows)
+{
+    std::string rows = kHeader;
+    for (int i = 1; i <= 150; ++i) {
+        rows += "PK10," + std::to_string(i) + "x,t,\"01,02,03,04,05,06,07,08,09,10\",5\n";
+    }
+    const std::string path = writeFile("many.csv", rows);
+    const auto result = backtest({path});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 101);
+    EXPECT_NE(result.err.find(path + ":101: period \"100x\""), std::string::npos);
+    EXPECT_NE(result.err.find("\n" + path + ":102: too many bad rows; reading stopped\n"), std::string::npos)
+        << result.err.substr(result.err.size() - std::min<std::size_t>(200, result.err.size()));
 }
 
 TEST_F(BacktestTest, ReportAddsTheFiguresAfterThePlanText)

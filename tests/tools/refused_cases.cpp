@@ -33,6 +33,32 @@ std::vector<RefusedCase> badHistoryCases(const std::filesystem::path& folder)
     };
 }
 
+std::vector<RefusedCase> hostileHistoryCases(const std::filesystem::path& folder)
+{
+    const std::string header = "tag,period,draw_time,numbers,seed_base\n";
+    const std::string good = header + "PK10,1,t,\"01,02,03,04,05,06,07,08,09,10\",5\n";
+    const auto write = [&](const std::string& name, const std::string& content, std::uintmax_t size = 0) {
+        const std::string path = (folder / name).string();
+        writeFileBytes(path, content);
+        if (size != 0) {
+            std::filesystem::resize_file(path, size);  // the rest reads as zero bytes and takes no disk
+        }
+        return path;
+    };
+    const std::uintmax_t twoGigabytes = std::uintmax_t(2) << 30;
+    const std::string zeros = write("zeros.csv", "", twoGigabytes);
+    const std::string longLine = write("long-line.csv", good + "PK10,2,", twoGigabytes);
+    const std::string hugePeriod = write("huge-period.csv", good + "PK10,99999999999999999999,t,n,5\n");
+    const std::string zeroPeriod = write("zero-period.csv", good + "PK10,0,t,n,5\n");
+    return {
+        {{zeros}, zeros + ":1: wrong header"},
+        {{"/dev/zero"}, "/dev/zero:1: wrong header"},
+        {{longLine}, longLine + ":3: record longer than 4 MiB"},
+        {{hugePeriod}, hugePeriod + ":3: period \"99999999999999999999\" is not a number from 1 to 2147483647"},
+        {{zeroPeriod}, zeroPeriod + ":3: period \"0\" is not a number from 1 to 2147483647"},
+    };
+}
+
 void expectEachRefused(const std::function<ProcessResult(const std::vector<std::string>&)>& tool,
                        const std::vector<RefusedCase>& cases)
 {

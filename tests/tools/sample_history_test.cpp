@@ -7,7 +7,7 @@
 #include "base/text_split.h"
 #include "base/text_value.h"
 #include "engine/draw_csv.h"
-#include "run_process.h"
+#include "support/run_process.h"
 #include "test_paths.h"
 
 namespace velmora {

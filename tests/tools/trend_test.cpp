@@ -10,7 +10,7 @@
 
 #include "engine/draw_csv.h"
 #include "refused_cases.h"
-#include "run_process.h"
+#include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
 #include "engine/trend/draw_statistics.h"
@@ -151,6 +151,36 @@ TEST(TrendToolTest, JsonHoldsExactlyTheListedMembers)
     EXPECT_EQ(trend({"--position", "4", "--json", kSample}).out, trend({"--json", kSample}).out);
 }
 
+// What the tool printed when it held every row, kept in tests/tools/expected:
+// over the sample, and over the sample newest first with holes, repeated and
+// zero-padded periods and rows that do not split (trend-gaps.csv).
+TEST(TrendToolTest, PrintsByteForByteWhatItPrinted)
+{
+    const std::string expected = VELMORA_SOURCE_DIR "/tests/tools/expected/";
+    const std::string gaps = expected + "trend-gaps.csv";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--json", kSample}, "trend-sample.json", ""},
+        {{"--position", "3", "--last", "50", kSample}, "trend-sample-3-last-50.txt", ""},
+        {{"--json", gaps}, "trend-gaps.json", "trend-gaps.err"},
+        {{"--position", "2", "--last", "100", gaps}, "trend-gaps-2-last-100.txt", "trend-gaps-2-last-100.err"},
+    };
+    for (const Case& c : cases) {
+        const auto result = trend(c.args);
+        EXPECT_EQ(result.exitCode, 0) << c.out;
+        EXPECT_EQ(result.out, testing::readFileBytes(expected + c.out)) << c.out;
+        std::string err = c.err.empty() ? "" : testing::readFileBytes(expected + c.err);
+        for (std::size_t at; (at = err.find("HISTORY:")) != std::string::npos;) {
+            err.replace(at, 7, gaps);
+        }
+        EXPECT_EQ(result.err, err) << c.out;
+    }
+}
+
 TEST(TrendToolTest, SkippedRowsAreNotedAndDoNotCountForLast)
 {
     testing::TempDir dir;
@@ -204,6 +234,19 @@ TEST(TrendToolTest, EveryBadInputNamesItsPlaceAndExitsWithTwo)
     const auto help = trend({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: velmora-trend", 0), 0u);
+}
+
+TEST(TrendToolTest, HostileFilesAreRefusedInBoundedMemory)
+{
+    if (testing::sanitizedBuild()) {
+        GTEST_SKIP() << "a sanitized tool cannot run under an address-space limit";
+    }
+    testing::TempDir dir;
+    testing::expectEachRefused(
+        [](const std::vector<std::string>& args) {
+            return testing::runProcess(VELMORA_TREND_PATH, args, testing::kHostileFileAddressSpace);
+        },
+        testing::hostileHistoryCases(dir.path()));
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "drawserver/advert_page.h"
+#include "drawserver/pages/advert_page.h"
 #include "drawserver/draw_server.h"
-#include "drawserver/draw_snapshot.h"
+#include "drawserver/draws/draw_snapshot.h"
 #include "shell/ui/window/navigation_guard.h"
 #include "shell/ui/window/web_pane.h"
+#include "support/fake_clock.h"
 #include "support/loopback_draw_server.h"
 #include "ui_test_support.h"
 
@@ -105,12 +106,12 @@ protected:
     {
         const std::string before = server->draws().snapshot()->latestPeriod;
         clock.now += 300 * count;
-        ASSERT_TRUE(testing::waitUntil(
-            [&] { return std::stoll(server->draws().snapshot()->latestPeriod) == std::stoll(before) + count; }));
+        server->checkScheduleNow();
+        ASSERT_EQ(std::stoll(server->draws().snapshot()->latestPeriod), std::stoll(before) + count);
     }
 
     QTemporaryDir dir;
-    velmora::testing::MovedServerClock clock;
+    velmora::testing::FakeClock clock{1700000110};
     velmora::testing::QuietServerLog log;
     drawserver::ServerOptions options;
     std::unique_ptr<DrawServer> server;

@@ -204,22 +204,50 @@ TEST_F(MainWindowTest, CurrentDrawFillsTheLabelsItHasEntriesFor)
 TEST_F(MainWindowTest, PeriodsListReadsAsAnInteger)
 {
     view->selectFormulaPeriodsIndex(1);
-    EXPECT_EQ(view->formulaPeriodsIndex(), 1);
-    EXPECT_EQ(view->readFormulaPeriods(), 2);
+    EXPECT_EQ(window->formulaPeriodsIndex(), 1);
+    EXPECT_EQ(window->formulaPeriods(), 2);
 
     view->selectFormulaPeriodsIndex(2);
-    EXPECT_EQ(view->readFormulaPeriods(), 3);
+    EXPECT_EQ(window->formulaPeriods(), 3);
 
     // A stored "0" or "7" selects index -1 or 6: no item.
     for (int index : {-1, 3, 6}) {
         view->selectFormulaPeriodsIndex(index);
-        EXPECT_EQ(view->formulaPeriodsIndex(), -1) << index;
-        EXPECT_EQ(view->readFormulaPeriods(), 0) << index;
+        EXPECT_EQ(window->formulaPeriodsIndex(), -1) << index;
+        EXPECT_EQ(window->formulaPeriods(), 0) << index;
     }
+    // The switch hands the logic the periods chosen.
+    view->selectFormulaPeriodsIndex(0);
+    click(window->periodsSwitchButton());
+    view->selectFormulaPeriodsIndex(-1);
+    click(window->periodsSwitchButton());
+    EXPECT_EQ(events.switchedPeriods, (std::vector<int>{1, 0}));
     const QComboBox& list = window->formulaPeriodsList();
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.itemText(0), QStringLiteral("1"));
     EXPECT_EQ(list.itemText(2), QStringLiteral("3"));
+}
+
+TEST_F(MainWindowTest, TheUndoTipOffersTheStepBackUntilItIsGone)
+{
+    view->showUndoTip("已移除 冠军大小 · 撤销");
+    BalloonTip& tip = window->undoTip();
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), QStringLiteral("已移除 冠军大小 · 撤销"));
+    EXPECT_EQ(events.undos, 0);
+
+    QTest::mouseClick(&tip, Qt::LeftButton);
+    EXPECT_EQ(events.undos, 1);
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST_F(MainWindowTest, ATipTellsWhatTheUserShouldKnow)
+{
+    view->showTip("设置无法保存到 /x/配置.ini：Permission denied。本次运行中设置仍然有效。");
+    EXPECT_TRUE(window->noticeTip().isVisible());
+    EXPECT_TRUE(window->noticeTip().text().contains(QStringLiteral("/x/配置.ini")));
+    QTest::mouseClick(&window->noticeTip(), Qt::LeftButton);
+    EXPECT_EQ(events.undos, 0) << "only the undo tip undoes";
 }
 
 TEST_F(MainWindowTest, TitleCountdownAndPanelColour)
@@ -271,8 +299,9 @@ TEST_F(MainWindowTest, CloseButtonDestroysTheWindowAndTheViewOutlivesIt)
     view->showPlanTab(0);
     view->removePlanTab(0);
     EXPECT_EQ(view->planText(), "");
-    EXPECT_EQ(view->readFormulaPeriods(), 0);
-    EXPECT_EQ(view->formulaPeriodsIndex(), -1);
+    view->selectFormulaPeriodsIndex(1);
+    view->showTip("x");
+    view->showUndoTip("x");
 }
 
 TEST_F(MainWindowTest, DestroyWindowClosesIt)

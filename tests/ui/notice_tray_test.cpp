@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "shell/notice_view.h"
+#include "notices/notice_view.h"
 #include "shell/ui/notices/draw_sound.h"
 #include "shell/ui/notices/notice_settings_panel.h"
 #include "shell/ui/notices/notice_tray.h"
@@ -65,7 +65,7 @@ TEST_F(NoticeTrayTest, WithoutANotificationAreaNothingShowsAndNothingBreaks)
         GTEST_SKIP() << "this desktop has a notification area";
     tray.showIcon();
     tray.setTip("Velmora\n当前期号：1000");
-    tray.showMessage("第1000期开奖", "01 02 03 04 05 06 07 08 09 10");
+    tray.showMessage(NoticeKind::newDraw, "第1000期开奖", "01 02 03 04 05 06 07 08 09 10");
     tray.playDrawSound();
 
     EXPECT_FALSE(tray.icon().isVisible());

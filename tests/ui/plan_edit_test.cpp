@@ -7,9 +7,22 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "board/plan_board.h"
+#include "board/plan_box.h"
+#include "board/plan_manager.h"
+#include "board/plan_statistics.h"
+#include "engine/plan_catalogue.h"
 #include "shell/ui/window/plan_edit.h"
+#include "support/fake_server_access.h"
+#include "support/recording_message_sink.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {
@@ -144,6 +157,114 @@ TEST_F(PlanEditTest, MoveCaretToEndShowsTheLastLine)
     EXPECT_TRUE(edit.textCursor().atEnd());
     EXPECT_GT(edit.verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(edit.verticalScrollBar()->value(), edit.verticalScrollBar()->maximum());
+}
+
+// The plan box as the plan manager sees it, without the tabs.
+class EditBox : public PlanBox {
+public:
+    explicit EditBox(PlanEdit& edit) : m_edit(edit) {}
+    void setText(const std::string& text) override
+    {
+        ++wholeTexts;
+        m_edit.setPlanText(text);
+    }
+    bool changeText(const PlanTextChange& change) override { return m_edit.changePlanText(change); }
+    void moveCaretToEnd() override { m_edit.moveCaretToEnd(); }
+
+    int wholeTexts = 0;
+
+private:
+    PlanEdit& m_edit;
+};
+
+// What the widget shows of a text: its line ends in the widget's own form.
+QString widgetText(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+TEST_F(PlanEditTest, DrawsChangeOnlyTheEndAndLeaveTheTextAWholeSetWouldGive)
+{
+    velmora::testing::RecordingMessageSink sink;
+    PlanCatalogue catalogue{sink};
+    PlanBoard board{catalogue};
+    ASSERT_TRUE(board.addPlanByName("前2名5*5注", "前2名5*5注", 3));  // the name form: a prediction below the lines
+    std::vector<DrawRecord> draws;
+    for (int period = 90000; period < 90400; ++period)
+        draws.push_back(velmora::testing::makeDraw(period));
+    std::vector<DrawRecord> history(draws.rend() - 30, draws.rend());  // newest first
+    PlanManager manager(board, history);
+    EditBox box(edit);
+    manager.bind(box, "前2名5*5注");
+    manager.rebuild(3);
+
+    // The widget's own record of each edit: how much of its text it replaced.
+    int largestEdit = 0;
+    QObject::connect(edit.document(), &QTextDocument::contentsChange, &edit,
+                     [&largestEdit](int, int removed, int added) { largestEdit = std::max(largestEdit, removed + added); });
+    std::mt19937 random(17);
+    std::size_t next = 30;
+    for (int step = 0; step < 120 && next < draws.size(); ++step) {
+        std::string what = "the next draw";
+        const unsigned roll = random() % 20;
+        if (roll == 0) {
+            what = "a rebuild";
+            manager.rebuild(1 + int(random() % 3));
+        } else {
+            if (roll == 1) {
+                what = "a draw after a gap";
+                next += 1 + random() % 4;
+            } else if (roll == 2) {
+                what = "a draw with at most 12 lines kept";
+                board.setMaxLines(12);
+            }
+            if (next >= draws.size())
+                break;
+            history.insert(history.begin(), draws[next]);
+            largestEdit = 0;
+            manager.onNewDraw(draws[next++]);
+            EXPECT_LT(largestEdit, 400) << step << ": " << what;
+        }
+        const std::string whole = planDisplayText(board, "前2名5*5注");
+        ASSERT_EQ(edit.planText(), whole) << step << ": " << what;
+        ASSERT_EQ(edit.toPlainText(), widgetText(whole)) << step << ": " << what;
+        EXPECT_TRUE(edit.textCursor().atEnd());
+    }
+    EXPECT_LE(box.wholeTexts, 12);  // the rebuilds'
+    EXPECT_EQ(board.plan(1).lineCount(), 12);
+}
+
+TEST_F(PlanEditTest, TextWhoseLinesAreNotItsParagraphsTakesNoChange)
+{
+    struct Case {
+        const char* why;
+        std::string text;
+        std::string changed;
+    };
+    const Case cases[] = {
+        {"a lone line feed in the text", "a\nb\r\nc", "x"},
+        {"a lone return in the text", "a\rb\r\nc", "x"},
+        {"a paragraph separator in the text", "a\u2029b\r\nc", "x"},
+        {"bytes that are not UTF-8", "a\xFF\r\nc", "x"},
+        {"a lone line feed in the change", "a\r\nb", "x\ny"},
+        {"too few lines for the change", "a\r\nb", ""},
+    };
+    for (const Case& c : cases) {
+        edit.setPlanText(c.text);
+        const QString shown = edit.toPlainText();
+        EXPECT_FALSE(edit.changePlanText(PlanTextChange{0, c.changed.empty() ? 5u : 1u, c.changed})) << c.why;
+        EXPECT_EQ(edit.planText(), c.text) << c.why;
+        EXPECT_EQ(edit.toPlainText(), shown) << c.why;
+    }
+    // Characters of every width, cut where old and new first differ.
+    edit.setPlanText("1期 冠军单双【单】 等开\r\n\r\n总计1期 😀");
+    ASSERT_TRUE(edit.changePlanText(PlanTextChange{0, 3, "1期 冠军单双【单】 1期→中\r\n2期 😀【双】 等开\r\n\r\n总计2期 😀"}));
+    ASSERT_TRUE(edit.changePlanText(PlanTextChange{1, 3, "2期 😀【双】 2期→无\r\n\r\n总计1期 中😀"}));
+    // 中 and 丢 share their first two bytes, 😀 and 🙀 their last.
+    ASSERT_TRUE(edit.changePlanText(PlanTextChange{0, 1, "总计1期 丢🙀"}));
+    EXPECT_EQ(edit.planText(), "2期 😀【双】 2期→无\r\n\r\n总计1期 丢🙀");
+    EXPECT_EQ(edit.toPlainText(), widgetText(edit.planText()));
+    EXPECT_EQ(edit.document()->blockCount(), 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -13,22 +14,29 @@
 #include <memory>
 
 #include "base/gbk.h"
+#include "board/chance_figures.h"
+#include "board/plan_board.h"
+#include "board/plan_manager.h"
+#include "board/plan_statistics.h"
+#include "engine/plan_catalogue.h"
 #include "shell/app_environment.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
-#include "shell/board_plan_service.h"
 #include "shell/frontend.h"
-#include "shell/server_access.h"
+#include "server/server_access.h"
 #include "shell/ui/desktop/desktop_adapters.h"
+#include "shell/ui/theme/balloon_tip.h"
 #include "shell/ui/window/main_window.h"
 #include "shell/ui/window/main_window_view.h"
 #include "shell/ui/theme/picture_button.h"
 #include "shell/ui/window/plan_chooser.h"
 #include "shell/ui/window/plan_edit.h"
 #include "shell/ui/window/plan_tabs.h"
-#include "support/movable_clock.h"
+#include "support/fake_clock.h"
+#include "support/fake_server_access.h"
 #include "support/queued_ui_thread.h"
 #include "support/recording_dialogs.h"
+#include "support/recording_message_sink.h"
 #include "support/recording_splash.h"
 #include "support/temp_dir.h"
 #include "ui_test_support.h"
@@ -39,24 +47,22 @@ namespace {
 // Fifty draws up to period 5000, and the coming one far ahead.
 class AnsweringServer : public ServerAccess {
 public:
-    bool connect(const std::string&, std::int32_t) override { return true; }
-    std::string lastError() override { return {}; }
-    AppInfo copyAppInfo() override { return AppInfo{"", "", "about:blank", "1.15", ""}; }
-    bool queryNewestDraw(std::vector<std::string>& fields) override
+    Result<AppInfo> connect(const std::string&, std::int32_t) override
     {
-        const DrawRecord newest = draw(5000);
-        fields = {newest.tag, newest.period, newest.drawTime, newest.numbers, std::to_string(newest.seedBase),
-                  "PK10",     "5001",        "2099-01-01 10:05:00"};
-        return true;
+        return AppInfo{"", "", "about:blank", "1.15", ""};
     }
-    std::string queryLatestPeriod() override { return "5000"; }
-    bool loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history) override
+    Result<LatestDraws> queryNewestDraw() override
     {
-        history.clear();
+        return LatestDraws{draw(5000), DrawRecord{"PK10", "5001", "2099-01-01 10:05:00", "", 0}};
+    }
+    Result<std::string> queryLatestPeriod() override { return std::string("5000"); }
+    Result<std::vector<DrawRecord>> loadRecentDraws(int count) override
+    {
+        std::vector<DrawRecord> history;
         for (int i = 0; i < count; ++i) {
             history.push_back(draw(5000 - i));
         }
-        return true;
+        return history;
     }
     void cancelAll() override {}
 
@@ -85,11 +91,11 @@ protected:
         AppEnvironment environment;
         environment.programFile = folder.path() / "velmora";
         environment.workingDirectory = folder.path();
-        environment.makeServerAccess = [] { return std::make_unique<AnsweringServer>(); };
-        environment.makeJobRunner = [] { return std::make_unique<velmora::testing::InlineJobRunner>(); };
-        environment.makePlanService = [](MessageSink& messages, const std::vector<DrawRecord>& history) {
-            return std::make_unique<BoardPlanService>(messages, history);
+        environment.configDirectory = configDirectory;
+        environment.makeServerAccess = []() -> std::unique_ptr<ServerAccess> {
+            return std::make_unique<AnsweringServer>();
         };
+        environment.makeJobRunner = [] { return std::make_unique<velmora::testing::InlineJobRunner>(); };
         application = std::make_unique<Application>(*frontend, std::move(environment));
         window->setEvents(application.get());
         application->start();
@@ -125,12 +131,14 @@ protected:
     }
 
     velmora::testing::TempDir folder;
+    // None: the settings are the working folder's file.
+    std::filesystem::path configDirectory;
     velmora::testing::RecordingSplash splash;
     velmora::testing::RecordingDialogs dialogs;
     SystemClipboard clipboard;
     velmora::testing::RecordingUrlOpener urlOpener;
     velmora::testing::RecordingLauncher launcher;
-    velmora::testing::MovableClock clock;
+    velmora::testing::FakeClock clock;
     velmora::testing::QueuedUiThread uiThread;
     QPointer<MainWindow> window;
     std::unique_ptr<MainWindowView> view;
@@ -201,6 +209,86 @@ TEST_F(PlanTabsTest, PlansAreAddedRefusedCopiedAndRemovedInTheWindow)
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
+TEST_F(PlanTabsTest, ANameTypedInIsAddedByEnterAsByTheButton)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"亚军大小", Qt::Key_Return, Qt::NoModifier},
+        {"季军5胆", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    openProgram();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QStringList expected = tabNames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As a user types: a click in the list's text, then the name as an
+        // input method hands it over and the key, each to whatever holds
+        // the focus.
+        QTest::mouseClick(window->planChooser().nameList().lineEdit(), Qt::LeftButton);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        window->planChooser().nameList().lineEdit()->clear();
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUtf8(c.name));
+        QApplication::sendEvent(focused, &typed);
+        ASSERT_EQ(window->planChooser().nameList().currentText(), QString::fromUtf8(c.name));
+        QTest::keyClick(focused, c.key, c.modifiers);
+
+        expected.append(QString::fromUtf8(c.name));
+        ASSERT_EQ(tabNames(), expected);
+        EXPECT_EQ(tabs().currentIndex(), tabs().count() - 1);
+        EXPECT_NE(shownText().find(c.name), std::string::npos) << shownText();
+    }
+    EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,亚军大小,季军5胆\r\n");
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+}
+
+TEST_F(PlanTabsTest, AClosedTabComesBackFromItsUndoTip)
+{
+    openProgram();
+    choose("冠军大小");
+    QTest::mouseClick(&window->planChooser().addButton(), Qt::LeftButton);
+    clickTab(0);
+    const std::string builtIn = shownText();
+
+    QTest::mouseClick(tabs().tabButton(0, QTabBar::RightSide), Qt::LeftButton);
+    ASSERT_EQ(tabNames(), QStringList{QStringLiteral("冠军大小")});
+    BalloonTip& tip = window->undoTip();
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), QStringLiteral("已移除 冠军单双 · 撤销"));
+
+    QTest::mouseClick(&tip, Qt::LeftButton);
+    uiThread.runPending();
+    EXPECT_EQ(tabNames(), (QStringList{QStringLiteral("冠军单双"), QStringLiteral("冠军大小")}));
+    EXPECT_EQ(tabs().currentIndex(), 0);
+    EXPECT_EQ(shownText(), builtIn);
+    EXPECT_EQ(storedSettings(), "[Velmora]\r\n计划列表=冠军单双,冠军大小\r\n");
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST_F(PlanTabsTest, ASettingThatCannotBeSavedIsToldInATipAndHolds)
+{
+    velmora::testing::writeFileBytes(folder.path() / "not-a-folder", "x");
+    configDirectory = folder.path() / "not-a-folder" / "velmora";
+    openProgram();
+
+    window->formulaPeriodsList().setCurrentIndex(0);
+    QTest::mouseClick(&window->periodsSwitchButton(), Qt::LeftButton);
+
+    EXPECT_TRUE(window->noticeTip().isVisible());
+    const std::string said = window->noticeTip().text().toStdString();
+    EXPECT_NE(said.find(pathText(settingsFileIn(configDirectory))), std::string::npos) << said;
+    EXPECT_TRUE(dialogs.messages.empty());
+    // The plans took the new periods all the same: one-period windows.
+    EXPECT_NE(shownText().find("期→"), std::string::npos);
+    EXPECT_EQ(shownText().find("→5001期"), std::string::npos) << shownText();
+}
+
 TEST_F(PlanTabsTest, TheChosenPlansComeBackAfterARestart)
 {
     openProgram();
@@ -231,6 +319,62 @@ TEST_F(PlanTabsTest, ADamagedStoredListGivesTheBuiltInPlanAlone)
     EXPECT_EQ(tabNames(), QStringList{QStringLiteral("冠军单双")});
     EXPECT_NE(shownText().find("冠军单双【"), std::string::npos);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Two plans behind the tabs of the real window, with the plan manager
+// changing them draw by draw.
+TEST(PlanTabsChanges, EveryTabFollowsTheDrawsAndCopyGivesTheWholeTextOfTheTabShown)
+{
+    QPointer<MainWindow> window = new MainWindow();
+    MainWindowView view(window);
+    testing::RecordingWindowEvents events;
+    SystemClipboard clipboard;
+    events.copyAction = [&] {
+        std::string whyNot;
+        clipboard.setText(view.planText(), whyNot);
+    };
+    window->setEvents(&events);
+    view.showAndActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    velmora::testing::RecordingMessageSink sink;
+    PlanCatalogue catalogue{sink};
+    PlanBoard board{catalogue};
+    const char* const names[] = {"冠军单双", "冠军3胆"};
+    std::vector<DrawRecord> history;
+    PlanManager manager(board, history);
+    for (const char* name : names) {
+        ASSERT_TRUE(board.addPlanByName(name, name, 1));
+        manager.bind(view.addPlanTab(name), name);
+    }
+    view.showPlanTab(0);
+
+    for (int period = 100; period < 130; ++period)
+        history.insert(history.begin(), velmora::testing::makeDraw(period));
+    manager.rebuild(1);
+
+    for (int period = 130; period < 200; ++period) {
+        history.insert(history.begin(), velmora::testing::makeDraw(period));
+        manager.onNewDraw(history.front());
+        if (period % 9 == 0)
+            view.showPlanTab(period % 2);
+        const char* shown = names[window->planTabs().currentIndex()];
+        const std::string whole = planDisplayText(board, shown);
+        ASSERT_EQ(view.planText(), whole) << period << " " << shown;
+        ASSERT_EQ(window->planEdit().toPlainText(), QString::fromStdString(whole).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+            << period;
+        ASSERT_EQ(window->planFigures().text(),
+                  QString::fromStdString(chanceFiguresText(chanceFigures(*board.planByName(shown)))).remove(QLatin1Char('\r')))
+            << period;
+    }
+    for (int tab : {1, 0}) {
+        view.showPlanTab(tab);
+        EXPECT_EQ(view.planText(), planDisplayText(board, names[tab]));
+        QTest::mouseClick(&window->copyButton(), Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), planDisplayText(board, names[tab]));
+    }
+    delete window.data();
+    testing::settle();
 }
 
 }  // namespace

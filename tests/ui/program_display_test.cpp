@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "drawserver/draw_server.h"
-#include "drawserver/server_clock.h"
+#include "base/clock.h"
 #include "support/loopback_draw_server.h"
 #include "support/tcp_relay.h"
 #include "support/temp_dir.h"
@@ -141,7 +141,7 @@ protected:
             GTEST_SKIP() << s_whyNoDisplay;
         // No draw falls while the program runs.
         const auto options = testing::loopbackServerOptions(folder.path() / "draws.sqlite", 86400);
-        server = std::make_unique<drawserver::DrawServer>(options, clock, log);
+        server = std::make_unique<drawserver::DrawServer>(options, serverClock, log);
         std::string error;
         ASSERT_TRUE(server->start(error)) << error;
         relay = std::make_unique<testing::TcpRelay>(
@@ -222,7 +222,7 @@ protected:
 
     testing::TempDir folder;
     std::filesystem::path probeFile = folder.path() / "probe";
-    drawserver::SystemServerClock clock;
+    const velmora::Clock& serverClock = systemClock();
     testing::QuietServerLog log;
     std::unique_ptr<drawserver::DrawServer> server;
     std::unique_ptr<testing::TcpRelay> relay;

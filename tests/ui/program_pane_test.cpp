@@ -21,15 +21,16 @@
 #include <vector>
 
 #include "drawserver/draw_server.h"
-#include "server/curl_transport.h"
+#include "base/clock.h"
+#include "server/http_transport.h"
 #include "server/server_client.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
-#include "shell/client_server_access.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
 #include "shell/ui/desktop/windowed_app.h"
 #include "shell/ui/window/web_pane.h"
+#include "support/fake_clock.h"
 #include "support/loopback_draw_server.h"
 #include "support/tcp_relay.h"
 #include "program_environment.h"
@@ -146,7 +147,7 @@ private:
     testing::TempDir folder;
     // Years behind the computer's clock: the coming draw is always due and
     // the window asks every few seconds.
-    testing::MovedServerClock serverClock;
+    testing::FakeClock serverClock{1700000110};
     testing::QuietServerLog log;
     drawserver::ServerOptions options = testing::loopbackServerOptions(folder.path() / "draws.sqlite", 300);
     auto server = std::make_unique<drawserver::DrawServer>(options, serverClock, log);
@@ -158,7 +159,7 @@ private:
     testing::TcpRelay relay({server->port(), std::chrono::milliseconds(0), ""});
 
     NativeProcessLauncher launcher;
-    NativeSystemClock clock;
+    const Clock& clock = systemClock();
     char name[] = "program_pane_tests";
     char* argv[] = {name, nullptr};
     ui::WindowedOptions windowed;
@@ -168,7 +169,7 @@ private:
     const int code = ui::runWindowed(1, argv, windowed, [&](ui::WindowParts& parts) {
         AppEnvironment environment = testing::programEnvironment(
             folder.path(),
-            [] { return std::make_unique<ClientServerAccess>(std::make_unique<ServerClient>(makeCurlTransport())); },
+            []() -> std::unique_ptr<ServerAccess> { return std::make_unique<ServerClient>(makeCurlTransport()); },
             relay.url(), relay.url());
         const Frontend frontend{parts.view(),      parts.splash(), parts.dialogs(), parts.clipboard(),
                                 parts.urlOpener(), launcher,       clock,           parts.uiThread()};

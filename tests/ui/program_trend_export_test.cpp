@@ -19,11 +19,12 @@
 #include <memory>
 #include <string>
 
+#include "base/clock.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
-#include "shell/server_access.h"
+#include "server/server_access.h"
 #include "shell/ui/desktop/file_save_dialog.h"
 #include "shell/ui/window/plan_edit.h"
 #include "shell/ui/desktop/windowed_app.h"
@@ -36,23 +37,21 @@ namespace {
 // Draws 1 to 1050, the next one far ahead, so no poll comes between.
 class StoredDraws : public ServerAccess {
 public:
-    bool connect(const std::string&, std::int32_t) override { return true; }
-    std::string lastError() override { return {}; }
-    AppInfo copyAppInfo() override { return AppInfo{"", "", "about:blank", "1.15", ""}; }
-    bool queryNewestDraw(std::vector<std::string>& fields) override
+    Result<AppInfo> connect(const std::string&, std::int32_t) override
     {
-        const DrawRecord newest = draw(1050);
-        fields = {newest.tag, newest.period, newest.drawTime, newest.numbers, std::to_string(newest.seedBase),
-                  "PK10",     "1051",        "2099-01-01 00:00:00"};
-        return true;
+        return AppInfo{"", "", "about:blank", "1.15", ""};
     }
-    std::string queryLatestPeriod() override { return "1050"; }
-    bool loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history) override
+    Result<LatestDraws> queryNewestDraw() override
     {
-        history.clear();
+        return LatestDraws{draw(1050), DrawRecord{"PK10", "1051", "2099-01-01 00:00:00", "", 0}};
+    }
+    Result<std::string> queryLatestPeriod() override { return std::string("1050"); }
+    Result<std::vector<DrawRecord>> loadRecentDraws(int count) override
+    {
+        std::vector<DrawRecord> history;
         for (int period = 1050; period > 1050 - count && period > 0; --period)
             history.push_back(draw(period));
-        return true;
+        return history;
     }
     void cancelAll() override {}
 
@@ -182,7 +181,7 @@ public:
 {
     testing::TempDir folder;
     NativeProcessLauncher launcher;
-    NativeSystemClock clock;
+    const Clock& clock = systemClock();
     Scenario scenario(folder.path());
     char name[] = "program_trend_export_tests";
     char* argv[] = {name, nullptr};

@@ -23,11 +23,11 @@
 #include <memory>
 #include <thread>
 
-#include "server/curl_transport.h"
+#include "server/http_transport.h"
 #include "server/server_client.h"
+#include "base/clock.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
-#include "shell/client_server_access.h"
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
 #include "shell/ui/desktop/windowed_app.h"
@@ -94,26 +94,26 @@ public:
         , m_transport(makeCurlTransport())
     {
     }
-    bool connect(const std::string&, std::int32_t) override { return true; }
-    std::string lastError() override { return {}; }
-    AppInfo copyAppInfo() override { return AppInfo{"", "", "about:blank", "1.15", ""}; }
-    bool queryNewestDraw(std::vector<std::string>& fields) override
+    Result<AppInfo> connect(const std::string&, std::int32_t) override
+    {
+        return AppInfo{"", "", "about:blank", "1.15", ""};
+    }
+    Result<LatestDraws> queryNewestDraw() override
     {
         // The coming draw is long due, so the first tick polls.
-        fields = {"PK10", "1050", "2024-01-01 10:00:00", "03,01,02,04,05,06,07,08,09,10", "77",
-                  "PK10", "1051", "2024-01-01 10:05:00"};
-        return true;
+        return LatestDraws{DrawRecord{"PK10", "1050", "2024-01-01 10:00:00", "03,01,02,04,05,06,07,08,09,10", 77},
+                           DrawRecord{"PK10", "1051", "2024-01-01 10:05:00", "", 0}};
     }
-    std::string queryLatestPeriod() override { return m_transport->get(m_hangingUrl); }
-    bool loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history) override
+    Result<std::string> queryLatestPeriod() override { return m_transport->get(m_hangingUrl); }
+    Result<std::vector<DrawRecord>> loadRecentDraws(int count) override
     {
-        history.clear();
+        std::vector<DrawRecord> history;
         for (int i = 0; i < count; ++i) {
             history.push_back(DrawRecord{"PK10", std::to_string(1050 - i), "2024-01-01 10:00:00",
                                          i % 2 ? "01,02,03,04,05,06,07,08,09,10" : "02,01,03,04,05,06,07,08,09,10",
                                          1000 + i});
         }
-        return true;
+        return history;
     }
     void cancelAll() override { m_transport->cancelAll(); }
 
@@ -155,7 +155,7 @@ struct Timings {
 {
     testing::TempDir folder;
     NativeProcessLauncher launcher;
-    NativeSystemClock clock;
+    const Clock& clock = systemClock();
     Timings timings;
     char name[] = "program_window_tests";
     char* argv[] = {name, nullptr};
@@ -194,17 +194,15 @@ TEST_F(ProgramWindowTest, ClosingTheSplashWhileConnectHangsEndsTheProgramAtOnce)
             runProgram(
                 [&server] {
                     // The real client against a server that takes the handshake and never answers.
-                    auto client = std::make_unique<ServerClient>(makeCurlTransport());
-                    struct AtServer : ClientServerAccess {
-                        AtServer(std::unique_ptr<ServerClient> c, std::string u)
-                            : ClientServerAccess(std::move(c)), url(std::move(u)) {}
-                        bool connect(const std::string&, std::int32_t number) override
+                    struct AtServer : ServerClient {
+                        explicit AtServer(std::string u) : ServerClient(makeCurlTransport()), url(std::move(u)) {}
+                        Result<AppInfo> connect(const std::string&, std::int32_t number) override
                         {
-                            return ClientServerAccess::connect(url, number);
+                            return ServerClient::connect(url, number);
                         }
                         std::string url;
                     };
-                    return std::make_unique<AtServer>(std::move(client), server.url("/appinit.php"));
+                    return std::make_unique<AtServer>(server.url("/appinit.php"));
                 },
                 [&server](Timings& timings) {
                     every10ms([&server, &timings] {

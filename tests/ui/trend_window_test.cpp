@@ -15,7 +15,7 @@
 #include "engine/draw_record.h"
 #include "engine/trend/draw_statistics.h"
 #include "engine/trend/trend_grid.h"
-#include "shell/trend_view.h"
+#include "trendview/trend_view.h"
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/trend/trend_window.h"
 #include "shell/ui/trend/trend_window_view.h"
@@ -204,9 +204,13 @@ TEST_F(TrendWindowTest, AChartScrolledDownKeepsItsDrawsInViewWhenANewOneComes)
 TEST_F(TrendWindowTest, CallsAfterTheWindowIsGoneDoNothing)
 {
     delete window.data();
+    ASSERT_TRUE(window.isNull());
+    const qsizetype windows = QApplication::topLevelWidgets().size();
     view->setStatusText("x");
     show(1009, 10);
-    SUCCEED();
+    // Nothing is made again for them, and nothing reaches the logic.
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_TRUE(events.calls.empty());
 }
 
 }  // namespace

@@ -45,7 +45,11 @@ inline void settle()
 class RecordingWindowEvents : public MainWindowEvents {
 public:
     void onCountdownTick() override { ++ticks; }
-    void onPeriodsSwitch() override { ++periodsSwitches; }
+    void onPeriodsSwitch(int periods) override
+    {
+        ++periodsSwitches;
+        switchedPeriods.push_back(periods);
+    }
     void onCopy() override
     {
         ++copies;
@@ -57,6 +61,7 @@ public:
     void onExportPlans() override { ++planExports; }
     void onAddPlan(const std::string& name) override { addedPlans.push_back(name); }
     void onRemovePlan(int index) override { removedTabs.push_back(index); }
+    void onUndo() override { ++undos; }
     bool onWebNavigation(const std::string& url) override
     {
         navigations.push_back(url);
@@ -65,6 +70,8 @@ public:
 
     int ticks = 0;
     int periodsSwitches = 0;
+    std::vector<int> switchedPeriods;
+    int undos = 0;
     int copies = 0;
     int clearPlans = 0;
     int historyExports = 0;

@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
+#include "base/clock.h"
 #include "release_server.h"
+#include "support/fake_clock.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ReleaseServer;
 using testing::ServerFaults;
-using Clock = std::chrono::steady_clock;
 
 DownloadOptions quickOptions(std::int64_t expectedLength)
 {
@@ -32,23 +32,12 @@ DownloadOptions quickOptions(std::int64_t expectedLength)
 // Waits for the transfer to end (or to be stopped); false after the limit.
 bool waitUntilDone(const FileDownload& download, std::chrono::milliseconds limit = 30s)
 {
-    const auto until = Clock::now() + limit;
-    while (download.state() == DownloadState::Running) {
-        if (Clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return download.waitUntilEnded(limit);
 }
 
 bool waitForBytes(const FileDownload& download, std::int64_t bytes)
 {
-    const auto until = Clock::now() + 20s;
-    while (download.bytesReceived() < bytes && Clock::now() < until) {
-        std::this_thread::sleep_for(5ms);
-    }
-    return download.bytesReceived() >= bytes;
+    return download.waitForBytes(bytes, 20s);
 }
 
 class FileDownloadTest : public ::testing::Test {
@@ -63,7 +52,7 @@ TEST_F(FileDownloadTest, AWholeDownloadGivesExactlyTheServedBytes)
 {
     const std::string content = testing::patternBytes(300'000);
     ReleaseServer server(content);
-    FileDownload download(server.url(), target(), quickOptions(300'000));
+    FileDownload download(server.url(), target(), quickOptions(300'000), systemClock());
     ASSERT_TRUE(download.start());
     ASSERT_TRUE(waitUntilDone(download));
     ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
@@ -83,7 +72,7 @@ protected:
     {
         faults.bytesPerSecond = 200'000;
         ReleaseServer server(first, faults);
-        FileDownload download(server.url(), target(), quickOptions(static_cast<std::int64_t>(then.size())));
+        FileDownload download(server.url(), target(), quickOptions(static_cast<std::int64_t>(then.size())), systemClock());
         ASSERT_TRUE(download.start());
         ASSERT_TRUE(waitForBytes(download, 30'000));
         const std::int64_t resumeData = download.stop();
@@ -159,7 +148,7 @@ TEST_F(FileDownloadTest, BreaksAreResumedAsLongAsDataComes)
     // Eight breaks, more than the five attempts without data allowed.
     const std::string content = testing::patternBytes(400'000);
     ReleaseServer server(content, {.dropEvery = 50'000});
-    FileDownload download(server.url(), target(), quickOptions(400'000));
+    FileDownload download(server.url(), target(), quickOptions(400'000), systemClock());
     ASSERT_TRUE(download.start());
     ASSERT_TRUE(waitUntilDone(download));
     ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
@@ -171,7 +160,7 @@ TEST_F(FileDownloadTest, BreaksAreResumedAsLongAsDataComes)
 TEST_F(FileDownloadTest, FiveAttemptsWithoutDataGiveUp)
 {
     ReleaseServer server(testing::patternBytes(200'000), {.dropAt = 80'000});
-    FileDownload download(server.url(), target(), quickOptions(200'000));
+    FileDownload download(server.url(), target(), quickOptions(200'000), systemClock());
     ASSERT_TRUE(download.start());
     ASSERT_TRUE(waitUntilDone(download));
     EXPECT_EQ(download.state(), DownloadState::Failed);
@@ -185,7 +174,7 @@ TEST_F(FileDownloadTest, AStalledTransferIsResumed)
 {
     const std::string content = testing::patternBytes(300'000);
     ReleaseServer server(content, {.stallAt = 100'000});
-    FileDownload download(server.url(), target(), quickOptions(300'000));
+    FileDownload download(server.url(), target(), quickOptions(300'000), systemClock());
     ASSERT_TRUE(download.start());
     ASSERT_TRUE(waitUntilDone(download));
     ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
@@ -200,7 +189,7 @@ TEST_F(FileDownloadTest, ATrickleIsGivenUpOn)
     ReleaseServer server(testing::patternBytes(100'000), {.trickle = true});
     DownloadOptions options = quickOptions(100'000);
     options.attemptsWithoutProgress = 2;
-    FileDownload download(server.url(), target(), options);
+    FileDownload download(server.url(), target(), options, systemClock());
     ASSERT_TRUE(download.start());
     ASSERT_TRUE(waitUntilDone(download));
     EXPECT_EQ(download.state(), DownloadState::Failed);
@@ -214,7 +203,7 @@ TEST_F(FileDownloadTest, TheOverallDeadlineEndsASlowTransfer)
     ReleaseServer server(testing::patternBytes(200'000), {.bytesPerSecond = 20'000});
     DownloadOptions options = quickOptions(200'000);
     options.deadline = 500ms;
-    FileDownload download(server.url(), target(), options);
+    FileDownload download(server.url(), target(), options, systemClock());
     ASSERT_TRUE(download.start());
     ASSERT_TRUE(waitUntilDone(download));
     EXPECT_EQ(download.state(), DownloadState::Failed);
@@ -237,7 +226,7 @@ TEST_F(FileDownloadTest, NeverMoreBytesThanExpected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ReleaseServer server(testing::patternBytes(c.served), c.faults);
-        FileDownload download(server.url(), target(), quickOptions(50'000));
+        FileDownload download(server.url(), target(), quickOptions(50'000), systemClock());
         ASSERT_TRUE(download.start());
         ASSERT_TRUE(waitUntilDone(download));
         EXPECT_EQ(download.state(), DownloadState::Failed);
@@ -255,7 +244,7 @@ TEST_F(FileDownloadTest, AnErrorStatusIsRetriedOnlyWhenRetryingMayHelp)
     } cases[] = {{404, 1}, {403, 1}, {503, 5}};
     for (const auto& c : cases) {
         ReleaseServer server(testing::patternBytes(100), {.fileStatus = c.status});
-        FileDownload download(server.url(), target(), quickOptions(100));
+        FileDownload download(server.url(), target(), quickOptions(100), systemClock());
         ASSERT_TRUE(download.start());
         ASSERT_TRUE(waitUntilDone(download));
         EXPECT_EQ(download.state(), DownloadState::Failed);
@@ -269,7 +258,7 @@ TEST_F(FileDownloadTest, AnErrorStatusIsRetriedOnlyWhenRetryingMayHelp)
 TEST_F(FileDownloadTest, ARedirectToAnotherSchemeIsRefused)
 {
     ReleaseServer server(testing::patternBytes(100), {.redirectTo = "file:///etc/passwd"});
-    FileDownload download(server.url(), target(), quickOptions(100));
+    FileDownload download(server.url(), target(), quickOptions(100), systemClock());
     ASSERT_TRUE(download.start());
     ASSERT_TRUE(waitUntilDone(download));
     EXPECT_EQ(download.state(), DownloadState::Failed);
@@ -277,30 +266,51 @@ TEST_F(FileDownloadTest, ARedirectToAnotherSchemeIsRefused)
     EXPECT_EQ(fs::file_size(target()), 0u);
 }
 
+// The speed limit runs on the download's clock. This one the test moves, a
+// quarter second at a time (a bucketful), waiting each time for the bytes the
+// limit lets through, until `bytes` are in or the transfer ends; the transfer
+// must never run ahead of the limit.
+void moveClockUntil(testing::FakeClock& clock, const FileDownload& download, std::int64_t bytes)
+{
+    const std::int64_t began = clock.steadyMilliseconds();
+    while (download.state() == DownloadState::Running && download.bytesReceived() < bytes) {
+        const std::int64_t before = download.bytesReceived();
+        clock.advanceMilliseconds(250);
+        ASSERT_TRUE(download.waitForBytes(before + 1, 20s)) << download.errorText();
+        const std::int64_t elapsed = clock.steadyMilliseconds() - began;
+        ASSERT_LE(download.bytesReceived(), elapsed * download.speedLimit() / 1000) << elapsed << " ms";
+    }
+}
+
 TEST_F(FileDownloadTest, ASpeedLimitSlowsTheTransfer)
 {
     const std::string content = testing::patternBytes(250'000);
     ReleaseServer server(content);
-    FileDownload download(server.url(), target(), quickOptions(250'000));
+    testing::FakeClock clock;
+    FileDownload download(server.url(), target(), quickOptions(250'000), clock);
     download.setSpeedLimit(100'000);
-    const auto began = Clock::now();
+    const std::int64_t began = clock.steadyMilliseconds();
     ASSERT_TRUE(download.start());
+    moveClockUntil(clock, download, 250'000);
     ASSERT_TRUE(waitUntilDone(download));
     ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
     EXPECT_TRUE(received() == content);
     // 250,000 bytes at 100,000 per second, less the bucket's quarter second.
-    EXPECT_GE(Clock::now() - began, 2200ms);
+    EXPECT_GE(clock.steadyMilliseconds() - began, 2200);
 }
 
 TEST_F(FileDownloadTest, ALimitChangedDuringTheTransferTakesEffect)
 {
     const std::string content = testing::patternBytes(600'000);
     ReleaseServer server(content);
-    FileDownload download(server.url(), target(), quickOptions(600'000));
+    testing::FakeClock clock;
+    FileDownload download(server.url(), target(), quickOptions(600'000), clock);
     // At this pace the file would take a minute.
     download.setSpeedLimit(10'000);
     ASSERT_TRUE(download.start());
-    ASSERT_TRUE(waitForBytes(download, 5'000));
+    moveClockUntil(clock, download, 5'000);
+    ASSERT_GE(download.bytesReceived(), 5'000);
+    // Without a limit the rest comes while the clock stands still.
     download.setSpeedLimit(0);
     ASSERT_TRUE(waitUntilDone(download, 20s));
     ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();

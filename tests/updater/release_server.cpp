@@ -166,6 +166,7 @@ private:
                 firstGet = m_fileGets++ == 0;
             }
         }
+        m_fileGet.notify_all();
         const bool head_ = seen.method == "HEAD";
         if (faults.silent) {
             pause(std::chrono::hours(1));
@@ -293,6 +294,7 @@ private:
     int m_listen = -1;
     bool m_stopping = false;
     std::condition_variable m_wake;
+    std::condition_variable m_fileGet;
     std::list<int> m_open;
     std::vector<std::thread> m_connections;
     std::thread m_acceptor;
@@ -302,6 +304,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_fileGets;
+    }
+
+    bool waitForFileGets(std::size_t count, std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_fileGet.wait_for(lock, limit, [&] { return m_fileGets >= count; });
     }
 };
 
@@ -346,6 +354,11 @@ std::vector<SeenRequest> ReleaseServer::requests() const
 std::size_t ReleaseServer::fileGets() const
 {
     return m_impl->fileGets();
+}
+
+bool ReleaseServer::waitForFileGets(std::size_t count, std::chrono::milliseconds limit)
+{
+    return m_impl->waitForFileGets(count, limit);
 }
 
 std::string patternBytes(std::size_t length, unsigned seed)

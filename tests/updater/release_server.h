@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ public:
     std::vector<SeenRequest> requests() const;
     // GET requests of the file so far.
     std::size_t fileGets() const;
+    // Blocks until the file has been asked for `count` times in all; false
+    // when the limit passed first.
+    bool waitForFileGets(std::size_t count, std::chrono::milliseconds limit);
 
     class Impl;
 

@@ -250,17 +250,13 @@ TEST_F(UpdaterRunTest, AChangedFileBetweenPauseAndResumeIsNeverInstalledMixed)
         ASSERT_EQ(job.prepare(), std::nullopt);
         FileDownload& download = *job.download();
         ASSERT_TRUE(download.start());
-        while (download.bytesReceived() < 30'000 && download.state() == DownloadState::Running) {
-            std::this_thread::sleep_for(5ms);
-        }
+        download.waitForBytes(30'000, 20s);
         const std::int64_t resumeData = download.stop();
         ASSERT_GT(resumeData, 0);
         server.setContent(m_release);
         server.setFaults({.ignoreIfRange = ignoreIfRange});
         ASSERT_TRUE(download.resume(resumeData));
-        while (download.state() == DownloadState::Running) {
-            std::this_thread::sleep_for(5ms);
-        }
+        ASSERT_TRUE(download.waitUntilEnded(30s));
         ASSERT_EQ(download.state(), DownloadState::Succeeded) << download.errorText();
         ASSERT_EQ(job.install(), std::nullopt);
         EXPECT_TRUE(testing::readFileBytes(program()) == m_release);
@@ -281,9 +277,7 @@ TEST_F(UpdaterRunTest, CancellingLeavesNoTemporaryFile)
     std::FILE* out = ::open_memstream(&text, &size);
     std::atomic<bool> cancel{false};
     std::thread canceller([&] {
-        while (server.fileGets() == 0) {
-            std::this_thread::sleep_for(5ms);
-        }
+        EXPECT_TRUE(server.waitForFileGets(1, 20s));
         cancel = true;
     });
     const int code = runTerminalUpdater(setup(server.url()), out, cancel);

@@ -4,11 +4,11 @@
 #include <QString>
 
 #include <algorithm>
-#include <ctime>
 #include <numeric>
 #include <random>
 #include <thread>
 
+#include "base/clock.h"
 #include "engine/draw_numbers.h"
 
 namespace velmora::ui {
@@ -25,22 +25,12 @@ constexpr std::int64_t kFirstWaitSeconds = 207;
 
 std::int64_t nowSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return systemClock().unixNowSeconds();
 }
 
 std::string localTimeText(std::int64_t unixSeconds)
 {
-    const std::time_t time = static_cast<std::time_t>(unixSeconds);
-    std::tm parts{};
-#ifdef _WIN32
-    localtime_s(&parts, &time);
-#else
-    localtime_r(&time, &parts);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
+    return dateTimeText(systemClock().unixToLocal(unixSeconds));
 }
 
 }  // namespace
@@ -52,14 +42,9 @@ DemoServer::DemoServer(std::string advertUrl, std::chrono::milliseconds connectD
 {
 }
 
-bool DemoServer::connect(const std::string&, std::int32_t)
+Result<AppInfo> DemoServer::connect(const std::string&, std::int32_t)
 {
     std::this_thread::sleep_for(m_connectDelay);
-    return true;
-}
-
-AppInfo DemoServer::copyAppInfo()
-{
     AppInfo info;
     info.advert1 = m_advertUrl;
     info.version = "1.15";
@@ -86,29 +71,28 @@ DrawRecord DemoServer::draw(std::int64_t period) const
     return record;
 }
 
-bool DemoServer::queryNewestDraw(std::vector<std::string>& fields)
+Result<LatestDraws> DemoServer::queryNewestDraw()
 {
     const std::int64_t period = latestPeriod();
-    const DrawRecord current = draw(period);
-    const DrawRecord next = draw(period + 1);
-    fields = {current.tag, current.period, current.drawTime, current.numbers, std::to_string(current.seedBase),
-              next.tag,    next.period,    next.drawTime};
-    return true;
+    LatestDraws pair{draw(period), draw(period + 1)};
+    pair.next.numbers.clear();
+    pair.next.seedBase = 0;
+    return pair;
 }
 
-std::string DemoServer::queryLatestPeriod()
+Result<std::string> DemoServer::queryLatestPeriod()
 {
     return std::to_string(latestPeriod());
 }
 
-bool DemoServer::loadRecentDraws(MessageSink&, int count, std::vector<DrawRecord>& history)
+Result<std::vector<DrawRecord>> DemoServer::loadRecentDraws(int count)
 {
-    history.clear();
+    std::vector<DrawRecord> history;
     const std::int64_t newest = latestPeriod();
     for (std::int64_t period = newest; period > newest - count && period >= kFirstPeriod - kOlderDraws; --period) {
         history.push_back(draw(period));
     }
-    return true;
+    return history;
 }
 
 std::string demoAdvertPage()

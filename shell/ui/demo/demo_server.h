@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/server_access.h"
+#include "server/server_access.h"
 
 namespace velmora::ui {
 
@@ -18,12 +18,10 @@ class DemoServer : public ServerAccess {
 public:
     DemoServer(std::string advertUrl, std::chrono::milliseconds connectDelay);
 
-    bool connect(const std::string& url, std::int32_t softwareNumber) override;
-    std::string lastError() override { return {}; }
-    AppInfo copyAppInfo() override;
-    bool queryNewestDraw(std::vector<std::string>& fields) override;
-    std::string queryLatestPeriod() override;
-    bool loadRecentDraws(MessageSink& messages, int count, std::vector<DrawRecord>& history) override;
+    Result<AppInfo> connect(const std::string& url, std::int32_t softwareNumber) override;
+    Result<std::string> queryLatestPeriod() override;
+    Result<LatestDraws> queryNewestDraw() override;
+    Result<std::vector<DrawRecord>> loadRecentDraws(int count) override;
     void cancelAll() override {}
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/platform.h"
-#include "shell/threads.h"
+#include "feed/threads.h"
 
 class QObject;
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/save_dialog.h"
+#include "export/save_dialog.h"
 
 namespace velmora::ui {
 

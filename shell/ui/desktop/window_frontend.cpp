@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/clock.h"
 #include "shell/app_environment.h"
 #include "shell/application.h"
 #include "shell/frontend.h"
@@ -41,15 +42,14 @@ void restartOnTerminal(int argc, char** argv)
 int runWindowFrontend(int argc, char** argv, bool verbose, AppEnvironment environment)
 {
     NativeProcessLauncher launcher;
-    NativeSystemClock clock;
     ui::WindowedOptions options;
     options.verbose = verbose;
     options.onNoPlatform = [argc, argv] { restartOnTerminal(argc, argv); };
     return ui::runWindowed(argc, argv, options, [&](ui::WindowParts& windows) {
         const Frontend frontend{windows.view(),         windows.splash(),       windows.dialogs(),
                                 windows.clipboard(),    windows.urlOpener(),    launcher,
-                                clock,                  windows.uiThread(),     &windows.trendView(),
-                                &windows.noticeView(),  &windows.saveDialog()};
+                                systemClock(),          windows.uiThread(),     &windows.trendView(),
+                                &windows.noticeView(),  &windows.saveDialog(),  &windows.recordView()};
         auto application = std::make_shared<Application>(frontend, std::move(environment));
         windows.attach(application);
         application->start();

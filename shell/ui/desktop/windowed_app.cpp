@@ -11,6 +11,8 @@
 #include "shell/ui/window/main_window.h"
 #include "shell/ui/window/main_window_view.h"
 #include "shell/ui/notices/notice_tray.h"
+#include "shell/ui/record/record_window.h"
+#include "shell/ui/record/record_window_view.h"
 #include "shell/ui/splash/splash_window_controller.h"
 #include "shell/ui/window/tool_row.h"
 #include "shell/ui/trend/trend_window.h"
@@ -38,10 +40,13 @@ public:
                    })
         , m_trendWindow(new TrendWindow(m_window))
         , m_trendView(m_trendWindow)
+        , m_recordWindow(new RecordWindow(m_window))
+        , m_recordView(m_recordWindow)
         , m_notices(m_window)
         , m_saveDialog(m_window)
     {
         QObject::connect(&m_window->toolRow(), &ToolRow::trendClicked, m_trendWindow, &TrendWindow::openWindow);
+        QObject::connect(&m_window->toolRow(), &ToolRow::recordClicked, m_recordWindow, &RecordWindow::openWindow);
         QObject::connect(&m_window->toolRow(), &ToolRow::noticesClicked, &m_notices, &NoticeTray::openSettingsPanel);
         QObject::connect(&m_notices, &NoticeTray::trendRequested, m_trendWindow, &TrendWindow::openWindow);
         QObject::connect(&m_notices, &NoticeTray::showWindowRequested, m_window, [window = m_window] {
@@ -76,6 +81,7 @@ public:
     TrendView& trendView() override { return m_trendView; }
     NoticeView& noticeView() override { return m_notices; }
     SaveDialog& saveDialog() override { return m_saveDialog; }
+    RecordView& recordView() override { return m_recordView; }
 
     void attach(std::shared_ptr<MainWindowEvents> events) override
     {
@@ -97,6 +103,8 @@ private:
     // A window of its own that goes with the main window.
     QPointer<TrendWindow> m_trendWindow;
     TrendWindowView m_trendView;
+    QPointer<RecordWindow> m_recordWindow;
+    RecordWindowView m_recordView;
     NoticeTray m_notices;
     FileSaveDialog m_saveDialog;
     std::shared_ptr<MainWindowEvents> m_events;

@@ -8,6 +8,7 @@ class Clipboard;
 class MainView;
 class MainWindowEvents;
 class NoticeView;
+class RecordView;
 class SaveDialog;
 class SplashController;
 class TrendView;
@@ -29,10 +30,12 @@ public:
     virtual Clipboard& clipboard() = 0;
     virtual UrlOpener& urlOpener() = 0;
     virtual UiThread& uiThread() = 0;
-    // The trend window, the notification-area icon and the save dialog.
+    // The trend window, the notification-area icon, the save dialog and the
+    // record window.
     virtual TrendView& trendView() = 0;
     virtual NoticeView& noticeView() = 0;
     virtual SaveDialog& saveDialog() = 0;
+    virtual RecordView& recordView() = 0;
     // Routes the main window's events to `events`, which is kept alive until
     // the event loop has ended and is released before the windows go.
     virtual void attach(std::shared_ptr<MainWindowEvents> events) = 0;
@@ -59,7 +62,8 @@ struct WindowedOptions {
 //   return velmora::ui::runWindowed(argc, argv, options, [&](velmora::ui::WindowParts& w) {
 //       auto app = std::make_shared<Application>(Frontend{w.view(), w.splash(), w.dialogs(), w.clipboard(),
 //                                                         w.urlOpener(), launcher, clock, w.uiThread(),
-//                                                         &w.trendView(), &w.noticeView(), &w.saveDialog()});
+//                                                         &w.trendView(), &w.noticeView(), &w.saveDialog(),
+//                                                         &w.recordView()});
 //       w.attach(app);
 //       app->start();
 //   });

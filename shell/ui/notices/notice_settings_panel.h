@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "shell/notice_view.h"
+#include "notices/notice_view.h"
 
 class QCheckBox;
 

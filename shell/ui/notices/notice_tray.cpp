@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 
 #include "shell/ui/theme/artwork.h"
+#include "shell/ui/notices/desktop_notices.h"
 #include "shell/ui/notices/draw_sound.h"
 #include "shell/ui/notices/notice_settings_panel.h"
 #include "shell/ui/theme/ui_fonts.h"
@@ -18,6 +19,7 @@ constexpr int kMessageMs = 8000;
 
 NoticeTray::NoticeTray(QWidget* panelParent)
     : m_icon(new QSystemTrayIcon(artwork::applicationIcon(), this))
+    , m_desktop(new DesktopNotices(this))
     , m_menu(std::make_unique<QMenu>())
     , m_panel(new NoticeSettingsPanel(panelParent, DrawSound::available()))
     , m_sound(std::make_unique<DrawSound>())
@@ -38,6 +40,8 @@ NoticeTray::NoticeTray(QWidget* panelParent)
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             emit showWindowRequested();
     });
+    connect(m_desktop, &DesktopNotices::undelivered, this,
+            [this](NoticeKind, const QString& title, const QString& text) { showBalloon(title, text); });
     connect(m_panel, &NoticeSettingsPanel::settingsChanged, this, [this](const NoticeSettings& settings) {
         if (m_events)
             m_events->onNoticeSettingsChanged(settings);
@@ -72,12 +76,17 @@ void NoticeTray::setTip(const std::string& text)
     m_icon->setToolTip(QString::fromStdString(text));
 }
 
-void NoticeTray::showMessage(const std::string& title, const std::string& text)
+void NoticeTray::showMessage(NoticeKind kind, const std::string& title, const std::string& text)
 {
+    m_desktop->send(kind, QString::fromStdString(title), QString::fromStdString(text));
+}
+
+void NoticeTray::showBalloon(const QString& title, const QString& text)
+{
+    ++m_balloonMessages;
     if (!m_icon->isVisible() || !QSystemTrayIcon::supportsMessages())
         return;
-    m_icon->showMessage(QString::fromStdString(title), QString::fromStdString(text), artwork::applicationIcon(),
-                        kMessageMs);
+    m_icon->showMessage(title, text, artwork::applicationIcon(), kMessageMs);
     ++m_shownMessages;
 }
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/notice_view.h"
+#include "notices/notice_view.h"
 #include "shell/ui/notices/notice_settings_panel.h"
 
 class QMenu;
@@ -14,12 +14,14 @@ class QWidget;
 
 namespace velmora::ui {
 
+class DesktopNotices;
 class DrawSound;
 
-// The notification-area icon with its tip, menu and messages, the notices'
-// settings panel and the new-draw sound. Where the desktop has no
-// notification area the icon never shows and messages are dropped; the
-// panel still works.
+// The notification-area icon with its tip and menu, the messages, the
+// notices' settings panel and the new-draw sound. Messages go to the
+// desktop's notification service; those it does not take go to the icon's
+// balloon. Where the desktop has no notification area the icon never shows
+// and such messages are dropped; the panel still works.
 class NoticeTray : public QObject, public NoticeView {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
     void setSettings(const NoticeSettings& settings) override;
     void showIcon() override;
     void setTip(const std::string& text) override;
-    void showMessage(const std::string& title, const std::string& text) override;
+    void showMessage(NoticeKind kind, const std::string& title, const std::string& text) override;
     void playDrawSound() override;
 
     void openSettingsPanel();
@@ -39,8 +41,12 @@ public:
     QSystemTrayIcon& icon() { return *m_icon; }
     QMenu& menu() { return *m_menu; }
     NoticeSettingsPanel& settingsPanel() { return *m_panel; }
-    // Messages shown so far; those a desktop without a notification area
-    // dropped do not count.
+    DesktopNotices& desktopNotices() { return *m_desktop; }
+    // Messages that went to the balloon, the notification service having
+    // not taken them.
+    int balloonMessages() const { return m_balloonMessages; }
+    // Of those, the ones shown; a desktop without a notification area drops
+    // them.
     int shownMessages() const { return m_shownMessages; }
 
 signals:
@@ -50,11 +56,15 @@ signals:
     void quitRequested();
 
 private:
+    void showBalloon(const QString& title, const QString& text);
+
     QSystemTrayIcon* m_icon = nullptr;
+    DesktopNotices* m_desktop = nullptr;
     std::unique_ptr<QMenu> m_menu;
     QPointer<NoticeSettingsPanel> m_panel;
     std::unique_ptr<DrawSound> m_sound;
     NoticeViewEvents* m_events = nullptr;
+    int m_balloonMessages = 0;
     int m_shownMessages = 0;
 };
 

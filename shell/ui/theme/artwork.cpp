@@ -290,6 +290,14 @@ void paintRaceCar(QPainter& p, int car)
     p.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
 }
 
+void paintWindowWash(QPainter& painter, const QRect& rect)
+{
+    QLinearGradient wash(0, rect.top(), 0, rect.bottom() + 1);
+    wash.setColorAt(0, QColor(palette::kWashTopColor));
+    wash.setColorAt(1, QColor(palette::kWashBottomColor));
+    painter.fillRect(rect, wash);
+}
+
 QPixmap mainWindowBackground()
 {
     const QSize size = layout::kMainWindowSize;

@@ -39,6 +39,10 @@ void paintCarBadge(QPainter& painter, const QRectF& rect, const QString& text, c
 // the painter's origin.
 void paintRaceCar(QPainter& painter, int car);
 
+// The pale top-to-bottom wash behind the windows beside the main window
+// (the trend view, the record), over the rectangle.
+void paintWindowWash(QPainter& painter, const QRect& rect);
+
 QPixmap mainWindowBackground();
 QPixmap splashBackground();
 QIcon applicationIcon();

@@ -30,7 +30,7 @@ BalloonTip::BalloonTip(QWidget* owner) : QWidget(owner, Qt::ToolTip | Qt::Framel
     connect(&m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void BalloonTip::popAt(const QPoint& screenPoint, const QString& text)
+void BalloonTip::popAt(const QPoint& screenPoint, const QString& text, int milliseconds)
 {
     m_text = text;
     const QFontMetrics metrics(font());
@@ -62,7 +62,7 @@ void BalloonTip::popAt(const QPoint& screenPoint, const QString& text)
     show();
     raise();
     update();
-    m_hideTimer.start(kShowMilliseconds);
+    m_hideTimer.start(milliseconds);
 }
 
 QPoint BalloonTip::stemTip() const
@@ -112,6 +112,7 @@ void BalloonTip::paintEvent(QPaintEvent*)
 void BalloonTip::mousePressEvent(QMouseEvent*)
 {
     hide();
+    emit clicked();
 }
 
 }  // namespace velmora::ui

@@ -29,6 +29,14 @@ inline constexpr QRgb kInkColor = 0x243047;
 inline constexpr QRgb kMutedInkColor = 0x5d6b84;
 inline constexpr QRgb kAccentColor = 0xd8392b;
 inline constexpr QRgb kBorderColor = 0xcfd7e3;
+inline constexpr QRgb kGridLineColor = 0xe4e9f1;
+// The wash of the windows beside the main window, top and bottom.
+inline constexpr QRgb kWashTopColor = 0xedf1f6;
+inline constexpr QRgb kWashBottomColor = 0xe1e6ee;
+// The record's plots: the band chance keeps the observed rate in, and the
+// bars of lines closed, both under the accent-coloured rate and hits.
+inline constexpr QRgb kChanceBandColor = 0xdfe6f1;
+inline constexpr QRgb kClosedLinesColor = 0xa9bad3;
 inline constexpr QRgb kScoreboardInk = 0xe8eefb;
 inline constexpr QRgb kPlaceInk = 0x8d9bb8;
 inline constexpr QRgb kTaglineInk = 0xaebbd6;

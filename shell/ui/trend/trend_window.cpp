@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "engine/trend/trend_draw.h"
-#include "shell/trend_controller.h"
+#include "trendview/trend_controller.h"
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/window/badge_cell_delegate.h"
 #include "shell/ui/theme/ui_fonts.h"
@@ -496,10 +496,7 @@ void TrendWindow::closeEvent(QCloseEvent* event)
 void TrendWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QLinearGradient wash(0, 0, 0, height());
-    wash.setColorAt(0, QColor(0xedf1f6));
-    wash.setColorAt(1, QColor(0xe1e6ee));
-    p.fillRect(rect(), wash);
+    artwork::paintWindowWash(p, rect());
 }
 
 }  // namespace velmora::ui

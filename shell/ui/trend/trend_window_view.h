@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "shell/trend_view.h"
+#include "trendview/trend_view.h"
 #include "shell/ui/trend/trend_window.h"
 
 namespace velmora::ui {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/text_value.h"
 #include "shell/main_window_events.h"
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/theme/balloon_tip.h"
@@ -72,6 +73,14 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
         [this](const std::string& url) { return m_events ? m_events->onWebNavigation(url) : true; });
     m_copyTip = new BalloonTip(this);
     m_copyTip->setObjectName(QStringLiteral("气球提示框1"));
+    m_noticeTip = new BalloonTip(this);
+    m_noticeTip->setObjectName(QStringLiteral("noticeTip"));
+    m_undoTip = new BalloonTip(this);
+    m_undoTip->setObjectName(QStringLiteral("undoTip"));
+    connect(m_undoTip, &BalloonTip::clicked, this, [this] {
+        if (m_events)
+            m_events->onUndo();
+    });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
@@ -199,7 +208,7 @@ void MainWindow::buildPlanArea()
     m_periodsSwitch->setFont(uiFont(FontFace::HeiTi, 12, true));
     connect(m_periodsSwitch, &QAbstractButton::clicked, this, [this] {
         if (m_events)
-            m_events->onPeriodsSwitch();
+            m_events->onPeriodsSwitch(formulaPeriods());
     });
 
     m_clearPlans = new PictureButton(artwork::ButtonLook::Red, QStringLiteral("清理计划"), this);
@@ -340,6 +349,11 @@ QString MainWindow::formulaPeriodsText() const
     return m_periodsList->currentText();
 }
 
+int MainWindow::formulaPeriods() const
+{
+    return integerValue32(m_periodsList->currentText().toStdString());
+}
+
 void MainWindow::selectFormulaPeriodsIndex(int index)
 {
     m_periodsList->setCurrentIndex(index >= 0 && index < m_periodsList->count() ? index : -1);
@@ -422,6 +436,26 @@ QPoint MainWindow::copyTipPoint() const
 void MainWindow::showCopyTip(const QString& text)
 {
     m_copyTip->popAt(copyTipPoint(), text);
+}
+
+QPoint MainWindow::planTipPoint() const
+{
+    const QRect window = frameGeometry();
+    const QRect tabs = m_planTabs->geometry();
+    return {window.left() + tabs.left() + tabs.width() / 2, window.top() + tabs.top()};
+}
+
+void MainWindow::showTip(const QString& text)
+{
+    // Long enough to read a file's path.
+    constexpr int kReadMilliseconds = 8000;
+    m_noticeTip->popAt(planTipPoint(), text, kReadMilliseconds);
+}
+
+void MainWindow::showUndoTip(const QString& text)
+{
+    constexpr int kUndoMilliseconds = 6000;
+    m_undoTip->popAt(planTipPoint(), text, kUndoMilliseconds);
 }
 
 void MainWindow::paintEvent(QPaintEvent*)

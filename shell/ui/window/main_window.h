@@ -54,6 +54,8 @@ public:
     void clearHistoryRows();
     void setCountdownRunning(bool running);
     QString formulaPeriodsText() const;
+    // The integer value of the periods shown in the list, 0 when none is.
+    int formulaPeriods() const;
     void selectFormulaPeriodsIndex(int index);
     int formulaPeriodsIndex() const;
     void setPeriodsPanelColor(const QColor& color);
@@ -62,6 +64,14 @@ public:
     void showCopyTip(const QString& text);
     // The screen point the copy tip points at.
     QPoint copyTipPoint() const;
+    // The screen point the tips over the plan tabs point at.
+    QPoint planTipPoint() const;
+    // A passing tip over the plan tabs; the undo tip there reports a click
+    // as onUndo.
+    void showTip(const QString& text);
+    void showUndoTip(const QString& text);
+    BalloonTip& undoTip() { return *m_undoTip; }
+    BalloonTip& noticeTip() { return *m_noticeTip; }
 
     PlanEdit& planEdit() { return *m_planEdit; }
     PlanChooser& planChooser() { return *m_planChooser; }
@@ -131,6 +141,8 @@ private:
     PictureButton* m_clearPlans = nullptr;
     PictureButton* m_copy = nullptr;
     BalloonTip* m_copyTip = nullptr;
+    BalloonTip* m_noticeTip = nullptr;
+    BalloonTip* m_undoTip = nullptr;
     PlanChooser* m_planChooser = nullptr;
     PlanTabs* m_planTabs = nullptr;
     QLabel* m_planFigures = nullptr;

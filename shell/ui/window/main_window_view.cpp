@@ -25,6 +25,11 @@ void PlanTabBox::setText(const std::string& text)
         m_tabs->setPlanText(m_key, text);
 }
 
+bool PlanTabBox::changeText(const PlanTextChange& change)
+{
+    return !m_tabs || m_tabs->changePlanText(m_key, change);
+}
+
 void PlanTabBox::moveCaretToEnd()
 {
     if (m_tabs)
@@ -76,20 +81,10 @@ void MainWindowView::setCountdownRunning(bool running)
         m_window->setCountdownRunning(running);
 }
 
-int MainWindowView::readFormulaPeriods()
-{
-    return m_window ? integerValue32(m_window->formulaPeriodsText().toStdString()) : 0;
-}
-
 void MainWindowView::selectFormulaPeriodsIndex(int index)
 {
     if (m_window)
         m_window->selectFormulaPeriodsIndex(index);
-}
-
-int MainWindowView::formulaPeriodsIndex()
-{
-    return m_window ? m_window->formulaPeriodsIndex() : -1;
 }
 
 void MainWindowView::setPeriodsPanelColor(std::uint32_t rgb)
@@ -125,12 +120,13 @@ void MainWindowView::destroyWindow()
         m_window->close();
 }
 
-PlanBox& MainWindowView::addPlanTab(const std::string& name)
+PlanBox& MainWindowView::insertPlanTab(int index, const std::string& name)
 {
+    if (index < 0 || index > static_cast<int>(m_planBoxes.size()))
+        index = static_cast<int>(m_planBoxes.size());
     PlanTabs* tabs = m_window ? &m_window->planTabs() : nullptr;
-    const int key = tabs ? tabs->addPlan(qtText(name)) : 0;
-    m_planBoxes.push_back(std::make_unique<PlanTabBox>(tabs, key));
-    return *m_planBoxes.back();
+    const int key = tabs ? tabs->addPlan(qtText(name), index) : 0;
+    return **m_planBoxes.insert(m_planBoxes.begin() + index, std::make_unique<PlanTabBox>(tabs, key));
 }
 
 void MainWindowView::removePlanTab(int index)
@@ -157,6 +153,18 @@ void MainWindowView::showCopyTip(const std::string& text)
 {
     if (m_window)
         m_window->showCopyTip(qtText(text));
+}
+
+void MainWindowView::showTip(const std::string& text)
+{
+    if (m_window)
+        m_window->showTip(qtText(text));
+}
+
+void MainWindowView::showUndoTip(const std::string& text)
+{
+    if (m_window)
+        m_window->showUndoTip(qtText(text));
 }
 
 }  // namespace velmora::ui

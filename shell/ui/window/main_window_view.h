@@ -20,6 +20,7 @@ public:
     PlanTabBox(PlanTabs* tabs, int key);
 
     void setText(const std::string& text) override;
+    bool changeText(const PlanTextChange& change) override;
     void moveCaretToEnd() override;
     void setFiguresText(const std::string& text) override;
 
@@ -39,19 +40,19 @@ public:
     void showCurrentDraw(const std::string& periodLabel, const std::string& numbers) override;
     void setTitle(const std::string& text) override;
     void setCountdownRunning(bool running) override;
-    int readFormulaPeriods() override;
     void selectFormulaPeriodsIndex(int index) override;
-    int formulaPeriodsIndex() override;
     void setPeriodsPanelColor(std::uint32_t rgb) override;
     void clearHistoryRows() override;
     void openWebPage(const std::string& url) override;
     void showAndActivate() override;
     void destroyWindow() override;
-    PlanBox& addPlanTab(const std::string& name) override;
+    PlanBox& insertPlanTab(int index, const std::string& name) override;
     void removePlanTab(int index) override;
     void showPlanTab(int index) override;
     std::string planText() override;
     void showCopyTip(const std::string& text) override;
+    void showTip(const std::string& text) override;
+    void showUndoTip(const std::string& text) override;
 
 private:
     QPointer<MainWindow> m_window;

@@ -46,13 +46,16 @@ PlanChooser::PlanChooser(QWidget* parent) : QWidget(parent)
 
     connect(m_add, &QAbstractButton::clicked, this, [this] { emit addRequested(m_names->currentText()); });
     // An editable list reports Enter twice through returnPressed, so the key
-    // is taken here, once.
+    // is taken here, once: from the list, which holds the focus and hands
+    // keys to its text by a direct call no filter sees, and from the text,
+    // for keys sent to it straight.
+    m_names->installEventFilter(this);
     m_names->lineEdit()->installEventFilter(this);
 }
 
 bool PlanChooser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_names->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_names || watched == m_names->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             emit addRequested(m_names->currentText());

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace velmora {
+struct PlanTextChange;
+}
+
 namespace velmora::ui {
 
 // The plan box. Its text only ever comes from the program: the keyboard can
@@ -16,7 +20,14 @@ public:
 
     // Replaces the whole text; planText() gives it back byte for byte (the
     // widget itself keeps line ends in its own form).
-    void setPlanText(const std::string& text);
+    void setPlanText(std::string text);
+    // Changes only the lines the change names, in the widget and in
+    // planText(), so that the work follows the change and not the text.
+    // False, with nothing changed, when the text has too few lines for it,
+    // or when the widget's paragraphs are not the text's lines (a line break
+    // other than "\r\n", or bytes that are not UTF-8): the whole text must
+    // then be set.
+    bool changePlanText(const PlanTextChange& change);
     const std::string& planText() const { return m_planText; }
     void moveCaretToEnd();
 
@@ -28,6 +39,7 @@ protected:
 
 private:
     std::string m_planText;
+    bool m_linesAreParagraphs = true;
 };
 
 }  // namespace velmora::ui

@@ -2,6 +2,9 @@
 
 #include <QLabel>
 
+#include <utility>
+
+#include "board/plan_box.h"
 #include "shell/ui/window/plan_edit.h"
 #include "shell/ui/theme/ui_fonts.h"
 
@@ -27,14 +30,14 @@ PlanTabs::PlanTabs(PlanEdit& edit, QLabel& figures, QWidget* parent)
     connect(this, &QTabBar::currentChanged, this, [this] { showCurrent(); });
 }
 
-int PlanTabs::addPlan(const QString& name)
+int PlanTabs::addPlan(const QString& name, int index)
 {
     const int key = m_nextKey++;
     m_pages[key] = Page{};
     // The first tab becomes current inside addTab and shows its page, so
     // the key must be known to the tab by then.
     const QSignalBlocker quiet(this);
-    const int index = addTab(name);
+    index = insertTab(index, name);
     setTabData(index, key);
     setTabToolTip(index, name);
     setTabsClosable(count() > 1);
@@ -72,16 +75,26 @@ int PlanTabs::indexOfKey(int key) const
     return -1;
 }
 
-void PlanTabs::setPlanText(int key, const std::string& text)
+void PlanTabs::setPlanText(int key, std::string text)
 {
     const auto page = m_pages.find(key);
     if (page == m_pages.end()) {
         return;
     }
-    page->second.text = text;
-    if (indexOfKey(key) == currentIndex()) {
-        m_edit.setPlanText(text);
+    if (key == m_shownKey) {
+        m_edit.setPlanText(std::move(text));
+    } else {
+        page->second.text = std::move(text);
     }
+}
+
+bool PlanTabs::changePlanText(int key, const PlanTextChange& change)
+{
+    const auto page = m_pages.find(key);
+    if (page == m_pages.end()) {
+        return true;
+    }
+    return key == m_shownKey ? m_edit.changePlanText(change) : applyPlanTextChange(page->second.text, change);
 }
 
 void PlanTabs::setFiguresText(int key, const QString& text)
@@ -91,27 +104,34 @@ void PlanTabs::setFiguresText(int key, const QString& text)
         return;
     }
     page->second.figures = text;
-    if (indexOfKey(key) == currentIndex()) {
+    if (key == m_shownKey) {
         m_figures.setText(text);
     }
 }
 
 void PlanTabs::moveCaretToEnd(int key)
 {
-    if (indexOfKey(key) == currentIndex()) {
+    if (key == m_shownKey) {
         m_edit.moveCaretToEnd();
     }
 }
 
 void PlanTabs::showCurrent()
 {
-    const auto page = m_pages.find(keyAt(currentIndex()));
-    if (currentIndex() < 0 || page == m_pages.end()) {
-        m_edit.setPlanText(std::string());
+    const auto page = currentIndex() < 0 ? m_pages.end() : m_pages.find(keyAt(currentIndex()));
+    const int key = page == m_pages.end() ? 0 : page->first;
+    if (key != m_shownKey) {
+        // The box gives the text of the tab it showed back to that tab.
+        if (const auto shown = m_pages.find(m_shownKey); shown != m_pages.end()) {
+            shown->second.text = m_edit.planText();
+        }
+        m_shownKey = key;
+        m_edit.setPlanText(page == m_pages.end() ? std::string() : std::exchange(page->second.text, std::string()));
+    }
+    if (page == m_pages.end()) {
         m_figures.clear();
         return;
     }
-    m_edit.setPlanText(page->second.text);
     m_edit.moveCaretToEnd();
     m_figures.setText(page->second.figures);
 }

@@ -7,6 +7,10 @@
 
 class QLabel;
 
+namespace velmora {
+struct PlanTextChange;
+}
+
 namespace velmora::ui {
 
 class PlanEdit;
@@ -14,21 +18,27 @@ class PlanEdit;
 // The tab bar over the plan box, one tab per plan. Every tab keeps its
 // plan's text and figures; the plan box and the figures label show those of
 // the current tab, so the box's text (what 复制 copies) is always the plan of
-// the tab shown. Tabs can be closed while there is more than one; closing
-// only asks (tabCloseRequested), the program removes the tab.
+// the tab shown (whose text only the box holds). Tabs can be closed while
+// there is more than one; closing only asks (tabCloseRequested), the program
+// removes the tab.
 class PlanTabs : public QTabBar {
     Q_OBJECT
 public:
     PlanTabs(PlanEdit& edit, QLabel& figures, QWidget* parent);
 
-    // Appends a tab named name. The key returned names the tab for as long
-    // as it lives, whatever tabs come and go before it.
-    int addPlan(const QString& name);
+    // Inserts a tab named name before the tab at index (appends it for an
+    // index outside the tabs). The key returned names the tab for as long as
+    // it lives, whatever tabs come and go before it.
+    int addPlan(const QString& name, int index = -1);
     void removePlan(int index);
     // Index of the tab with the key, -1 when it is gone.
     int indexOfKey(int key) const;
 
-    void setPlanText(int key, const std::string& text);
+    void setPlanText(int key, std::string text);
+    // Applies a change to the tab's text, in the box when the tab is shown.
+    // False, with nothing changed, when it cannot be applied; the whole text
+    // must then be set.
+    bool changePlanText(int key, const PlanTextChange& change);
     void setFiguresText(int key, const QString& text);
     // Scrolls the box to the end when the tab is the one shown; a tab
     // brought to the front always shows its end.
@@ -36,7 +46,7 @@ public:
 
 private:
     struct Page {
-        std::string text;
+        std::string text;  // while the tab is not the one shown
         QString figures;
     };
 
@@ -47,6 +57,7 @@ private:
     QLabel& m_figures;
     std::map<int, Page> m_pages;
     int m_nextKey = 1;
+    int m_shownKey = 0;  // the tab whose text the box holds; 0: none
 };
 
 }  // namespace velmora::ui
