@@ -1,21 +1,40 @@
 // map_probe: starts a program and reports, from the X server's own events,
 // how long after the program's start each of its top-level windows was
-// mapped, until a window of a given size appears.
+// created, mapped, unmapped and destroyed, and when its main window (the
+// window of a given size) was mapped for the last time. It can also close
+// that window the way a window manager does and time the program's exit.
 //
-//   map_probe --size WxH --out FILE [--timeout SECONDS] -- PROGRAM [ARGS...]
+//   map_probe --size WxH --out FILE [--timeout SECONDS] [--quiet MS]
+//             [--close map|signal] -- PROGRAM [ARGS...]
 //
 // The probe becomes PROGRAM (same process id, so the caller's $! is the
 // program); a detached watcher, connected to the display before the program
-// starts, writes to FILE one line per top-level map:
-//   map MS WxH
-// after a first line "exec T0" (T0: the start on the monotonic clock, in ms,
-// to line up with other timestamps), and finally one of
-//   target MS        a window of the wanted size was mapped MS after exec
-//   cpu MAIN WAIT ALL    followed by, at that moment, the CPU time of the
-//                    program's main thread, the time that thread waited for
-//                    a CPU (run queue), and the CPU time of all its live
-//                    threads, in ms (from /proc/PID/task/*/schedstat)
-//   timeout          none within the time limit
+// starts, writes to FILE, after a first line "exec T0" (T0: the start on the
+// monotonic clock, in ms, to line up with other timestamps) and
+// "watcher PID", one line per event of a top-level window:
+//   create MS WIN WxH
+//   map MS WIN WxH [popup]
+//   unmap MS WIN
+//   destroy MS WIN
+// Once a window of the wanted size has been mapped and no window has been
+// mapped, unmapped or destroyed for --quiet ms (default 1000), it writes
+//   maps N           windows of the wanted size mapped so far
+//   recreated N      mapped windows destroyed and followed by a new window
+//                    of the same size
+//   target MS        the last map of a window of the wanted size
+//   cpu MAIN WAIT ALL    at that map: the CPU time of the program's main
+//                    thread, the time that thread waited for a CPU (run
+//                    queue) and the CPU time of all its live threads, in ms
+//                    (from /proc/PID/task/*/schedstat)
+// With --close it then sends that window WM_DELETE_WINDOW (with "signal",
+// once the watcher gets SIGUSR1; with "map", at once, without waiting for
+// the quiet time) and writes
+//   lifetime MAPS RECREATED  the counts above over the program's whole run
+//   close UNMAP EXIT     ms from the request to the window's unmap and to
+//                        the program's exit
+// Or instead, at any point:
+//   timeout          no window of the wanted size within the time limit
+//                    (--timeout, 60 s), or no exit within it after a close
 //   gone             the program ended first
 //   exec-failed      the program could not be started
 // MS counts from just before execvp, on the monotonic clock.
@@ -23,21 +42,35 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+enum class CloseMode { None, AtMap, OnSignal };
+
+struct Options {
+    unsigned wantW = 0;
+    unsigned wantH = 0;
+    double timeoutMs = 60000;
+    double quietMs = 1000;
+    CloseMode close = CloseMode::None;
+};
 
 double nowMs()
 {
@@ -48,24 +81,8 @@ double nowMs()
 
 void usage()
 {
-    std::fprintf(stderr, "usage: map_probe --size WxH --out FILE [--timeout SECONDS] -- PROGRAM [ARGS...]\n");
-}
-
-// The program is alive and not yet a zombie.
-bool alive(pid_t pid)
-{
-    if (kill(pid, 0) != 0 && errno == ESRCH)
-        return false;
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f)
-        return false;
-    char buf[512] = {};
-    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-    std::fclose(f);
-    buf[n] = '\0';
-    const char* close = std::strrchr(buf, ')');
-    return close && close[1] == ' ' && close[2] != 'Z' && close[2] != 'X';
+    std::fprintf(stderr, "usage: map_probe --size WxH --out FILE [--timeout SECONDS] [--quiet MS]"
+                         " [--close map|signal] -- PROGRAM [ARGS...]\n");
 }
 
 // Nanoseconds on a CPU and waiting for one, from a schedstat file.
@@ -83,13 +100,14 @@ bool readSchedstat(const std::string& path, double& runNs, double& waitNs)
     return ok;
 }
 
-void writeCpu(FILE* out, pid_t program)
+// "cpu MAIN WAIT ALL" of the program now; empty when it is gone.
+std::string cpuLine(pid_t program)
 {
     const std::string tasks = "/proc/" + std::to_string(program) + "/task/";
     double mainRun = 0;
     double mainWait = 0;
     if (!readSchedstat(tasks + std::to_string(program) + "/schedstat", mainRun, mainWait))
-        return;
+        return {};
     double all = 0;
     if (DIR* dir = opendir(tasks.c_str())) {
         while (const dirent* entry = readdir(dir)) {
@@ -100,75 +118,217 @@ void writeCpu(FILE* out, pid_t program)
         }
         closedir(dir);
     }
-    std::fprintf(out, "cpu %.1f %.1f %.1f\n", mainRun / 1e6, mainWait / 1e6, all / 1e6);
+    char line[96];
+    std::snprintf(line, sizeof line, "cpu %.1f %.1f %.1f\n", mainRun / 1e6, mainWait / 1e6, all / 1e6);
+    return line;
 }
 
-int watch(xcb_connection_t* conn, int startPipe, pid_t program, unsigned wantW, unsigned wantH, double timeoutMs,
-          FILE* out)
+xcb_atom_t atom(xcb_connection_t* conn, const char* name)
 {
-    double t0 = 0;
-    if (read(startPipe, &t0, sizeof t0) != sizeof t0) {
-        std::fprintf(out, "exec-failed\n");
-        return 1;
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// What a window manager sends when the user closes a window.
+void requestClose(xcb_connection_t* conn, xcb_window_t window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(conn, "WM_PROTOCOLS");
+    message.data.data32[0] = atom(conn, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(conn);
+}
+
+struct WindowRecord {
+    unsigned width = 0;
+    unsigned height = 0;
+    bool mapped = false;
+};
+
+// Follows the program's top-level windows from the events on the root.
+class Watch {
+public:
+    Watch(xcb_connection_t* conn, pid_t program, const Options& options, double t0, FILE* out)
+        : m_conn(conn), m_program(program), m_options(options), m_t0(t0), m_out(out)
+    {
     }
-    std::fprintf(out, "exec %.1f\n", t0);
-    const int xfd = xcb_get_file_descriptor(conn);
-    bool pipeOpen = true;
-    for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(conn)) {
-            const double at = nowMs() - t0;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                xcb_get_geometry_reply_t* geo =
-                    xcb_get_geometry_reply(conn, xcb_get_geometry(conn, map->window), nullptr);
-                if (geo) {
-                    std::fprintf(out, "map %.1f %ux%u%s\n", at, unsigned(geo->width), unsigned(geo->height),
-                                 map->override_redirect ? " popup" : "");
-                    const bool hit = geo->width == wantW && geo->height == wantH && !map->override_redirect;
-                    std::free(geo);
-                    if (hit) {
-                        std::fprintf(out, "target %.1f\n", at);
-                        writeCpu(out, program);
-                        std::free(event);
-                        return 0;
-                    }
-                }
+
+    // Returns the watcher's exit code.
+    int run(int startPipe, int signals)
+    {
+        const int xfd = xcb_get_file_descriptor(m_conn);
+        const int exitFd = int(syscall(SYS_pidfd_open, m_program, 0));
+        bool pipeOpen = true;
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_conn)) {
+                take(event);
+                std::free(event);
+                if (m_closeSent < 0 && m_options.close == CloseMode::AtMap && m_target != 0)
+                    sendClose();
             }
-            std::free(event);
-        }
-        if (xcb_connection_has_error(conn)) {
-            std::fprintf(out, "error: lost the display connection\n");
-            return 1;
-        }
-        if (nowMs() - t0 > timeoutMs) {
-            std::fprintf(out, "timeout\n");
-            return 1;
-        }
-        pollfd fds[2] = {{xfd, POLLIN, 0}, {pipeOpen ? startPipe : -1, POLLIN, 0}};
-        poll(fds, 2, 100);
-        if (pipeOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
-            double failed = 0;
-            if (read(startPipe, &failed, sizeof failed) == sizeof failed) {
-                std::fprintf(out, "exec-failed\n");
+            if (xcb_connection_has_error(m_conn)) {
+                std::fprintf(m_out, "error: lost the display connection\n");
                 return 1;
             }
-            pipeOpen = false;  // closed by exec: the program runs
-        }
-        if (!pipeOpen && !alive(program)) {
-            std::fprintf(out, "gone\n");
-            return 1;
+            const double now = nowMs() - m_t0;
+            if (!m_reported && m_target != 0 && now - m_lastChange >= m_options.quietMs) {
+                report();
+                if (m_options.close == CloseMode::None)
+                    return 0;
+            }
+            // The limit holds for the start, and again from a close request.
+            const bool late = m_closeSent >= 0 ? now - m_closeSent > m_options.timeoutMs
+                                               : !m_reported && now > m_options.timeoutMs;
+            if (late) {
+                std::fprintf(m_out, "timeout\n");
+                return 1;
+            }
+            pollfd fds[4] = {{xfd, POLLIN, 0},
+                             {pipeOpen ? startPipe : -1, POLLIN, 0},
+                             {m_options.close == CloseMode::OnSignal ? signals : -1, POLLIN, 0},
+                             {exitFd, POLLIN, 0}};
+            poll(fds, 4, 20);
+            if (pipeOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
+                double failed = 0;
+                if (read(startPipe, &failed, sizeof failed) == sizeof failed) {
+                    std::fprintf(m_out, "exec-failed\n");
+                    return 1;
+                }
+                pipeOpen = false;  // closed by exec: the program runs
+            }
+            if (fds[2].revents & POLLIN) {
+                signalfd_siginfo info{};
+                if (read(signals, &info, sizeof info) == sizeof info && m_closeSent < 0 && m_target != 0)
+                    sendClose();
+            }
+            if (!pipeOpen && ((fds[3].revents & POLLIN) || (exitFd < 0 && kill(m_program, 0) != 0))) {
+                const double at = nowMs() - m_t0;
+                if (m_closeSent < 0) {
+                    std::fprintf(m_out, "gone\n");
+                    return 1;
+                }
+                if (!m_reported)
+                    report();
+                std::fprintf(m_out, "lifetime %d %d\n", m_maps, m_recreated);
+                std::fprintf(m_out, "close %.1f %.1f\n", m_closedUnmap >= 0 ? m_closedUnmap - m_closeSent : -1.0,
+                             at - m_closeSent);
+                return 0;
+            }
         }
     }
-}
 
-}  // namespace
+private:
+    void take(const xcb_generic_event_t* event)
+    {
+        const double at = nowMs() - m_t0;
+        switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* create = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+            m_windows[create->window] = WindowRecord{create->width, create->height, false};
+            std::fprintf(m_out, "create %.1f 0x%x %ux%u\n", at, create->window, unsigned(create->width),
+                         unsigned(create->height));
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            auto found = m_windows.find(configure->window);
+            if (found != m_windows.end()) {
+                found->second.width = configure->width;
+                found->second.height = configure->height;
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            WindowRecord& window = m_windows[map->window];
+            window.mapped = true;
+            std::fprintf(m_out, "map %.1f 0x%x %ux%u%s\n", at, map->window, window.width, window.height,
+                         map->override_redirect ? " popup" : "");
+            if (auto destroyed = m_destroyedSizes.find(sizeKey(window)); destroyed != m_destroyedSizes.end()) {
+                m_recreated += destroyed->second;
+                m_destroyedSizes.erase(destroyed);
+            }
+            if (window.width == m_options.wantW && window.height == m_options.wantH && !map->override_redirect) {
+                ++m_maps;
+                m_target = at;
+                m_targetWindow = map->window;
+                m_cpu = cpuLine(m_program);
+            }
+            m_lastChange = at;
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+            std::fprintf(m_out, "unmap %.1f 0x%x\n", at, unmap->window);
+            if (m_closeSent >= 0 && unmap->window == m_targetWindow && m_closedUnmap < 0)
+                m_closedUnmap = at;
+            m_lastChange = at;
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            std::fprintf(m_out, "destroy %.1f 0x%x\n", at, destroy->window);
+            auto found = m_windows.find(destroy->window);
+            if (found != m_windows.end()) {
+                // Helper surfaces that were never shown do not count.
+                if (found->second.mapped) {
+                    ++m_destroyedSizes[sizeKey(found->second)];
+                    m_lastChange = at;
+                }
+                m_windows.erase(found);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
 
-int main(int argc, char** argv)
+    static std::uint64_t sizeKey(const WindowRecord& window)
+    {
+        return (std::uint64_t(window.width) << 32) | window.height;
+    }
+
+    void report()
+    {
+        m_reported = true;
+        std::fprintf(m_out, "maps %d\nrecreated %d\ntarget %.1f\n%s", m_maps, m_recreated, m_target, m_cpu.c_str());
+    }
+
+    void sendClose()
+    {
+        m_closeSent = nowMs() - m_t0;
+        requestClose(m_conn, m_targetWindow);
+    }
+
+    xcb_connection_t* m_conn;
+    pid_t m_program;
+    const Options& m_options;
+    double m_t0;
+    FILE* m_out;
+    std::map<xcb_window_t, WindowRecord> m_windows;
+    // Mapped windows destroyed, by size, not yet followed by a new one.
+    std::map<std::uint64_t, int> m_destroyedSizes;
+    int m_maps = 0;
+    int m_recreated = 0;
+    double m_target = 0;
+    xcb_window_t m_targetWindow = 0;
+    std::string m_cpu;
+    double m_lastChange = 0;
+    bool m_reported = false;
+    double m_closeSent = -1;
+    double m_closedUnmap = -1;
+};
+
+bool parse(int argc, char** argv, Options& options, const char*& outPath, int& programArg)
 {
-    unsigned wantW = 0;
-    unsigned wantH = 0;
-    const char* outPath = nullptr;
-    double timeoutMs = 60000;
     int i = 1;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -176,25 +336,42 @@ int main(int argc, char** argv)
             ++i;
             break;
         }
-        if (i + 1 >= argc) {
-            usage();
-            return 2;
-        }
+        if (i + 1 >= argc)
+            return false;
+        const char* value = argv[++i];
         if (arg == "--size") {
-            if (std::sscanf(argv[++i], "%ux%u", &wantW, &wantH) != 2) {
-                usage();
-                return 2;
-            }
+            if (std::sscanf(value, "%ux%u", &options.wantW, &options.wantH) != 2)
+                return false;
         } else if (arg == "--out") {
-            outPath = argv[++i];
+            outPath = value;
         } else if (arg == "--timeout") {
-            timeoutMs = std::atof(argv[++i]) * 1000.0;
+            options.timeoutMs = std::atof(value) * 1000.0;
+        } else if (arg == "--quiet") {
+            options.quietMs = std::atof(value);
+        } else if (arg == "--close") {
+            const std::string mode = value;
+            if (mode == "map")
+                options.close = CloseMode::AtMap;
+            else if (mode == "signal")
+                options.close = CloseMode::OnSignal;
+            else
+                return false;
         } else {
-            usage();
-            return 2;
+            return false;
         }
     }
-    if (i >= argc || !outPath || wantW == 0 || wantH == 0) {
+    programArg = i;
+    return i < argc && outPath && options.wantW != 0 && options.wantH != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    const char* outPath = nullptr;
+    int programArg = 0;
+    if (!parse(argc, argv, options, outPath, programArg)) {
         usage();
         return 2;
     }
@@ -244,7 +421,19 @@ int main(int argc, char** argv)
             _exit(watcher < 0 ? 1 : 0);
         close(startPipe[1]);
         setsid();
-        _exit(watch(conn, startPipe[0], program, wantW, wantH, timeoutMs, out));
+        sigset_t usr1;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        sigprocmask(SIG_BLOCK, &usr1, nullptr);
+        const int signals = signalfd(-1, &usr1, SFD_CLOEXEC);
+        double t0 = 0;
+        if (read(startPipe[0], &t0, sizeof t0) != sizeof t0) {
+            std::fprintf(out, "exec-failed\n");
+            _exit(1);
+        }
+        std::fprintf(out, "exec %.1f\nwatcher %d\n", t0, int(getpid()));
+        Watch watch(conn, program, options, t0, out);
+        _exit(watch.run(startPipe[0], signals));
     }
     waitpid(child, nullptr, 0);
     close(startPipe[0]);
@@ -253,12 +442,12 @@ int main(int argc, char** argv)
     const double t0 = nowMs();
     if (write(startPipe[1], &t0, sizeof t0) != sizeof t0)
         return 2;
-    execvp(argv[i], argv + i);
+    execvp(argv[programArg], argv + programArg);
     const double failed = -1;
     const int execErrno = errno;
     if (write(startPipe[1], &failed, sizeof failed) != sizeof failed) {
         // The watcher times out instead.
     }
-    std::fprintf(stderr, "map_probe: cannot start %s: %s\n", argv[i], std::strerror(execErrno));
+    std::fprintf(stderr, "map_probe: cannot start %s: %s\n", argv[programArg], std::strerror(execErrno));
     return 127;
 }

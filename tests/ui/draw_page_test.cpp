@@ -12,19 +12,16 @@
 #include "drawserver/pages/advert_page.h"
 #include "drawserver/draw_server.h"
 #include "drawserver/draws/draw_snapshot.h"
-#include "drawserver/log_sink.h"
+#include "shell/ui/window/navigation_guard.h"
+#include "shell/ui/window/web_pane.h"
 #include "support/fake_clock.h"
+#include "support/loopback_draw_server.h"
 #include "ui_test_support.h"
 
 namespace velmora::ui {
 namespace {
 
 using drawserver::DrawServer;
-
-class QuietLog final : public drawserver::LogSink {
-public:
-    void write(std::string_view) override {}
-};
 
 // The server's draw page in the real web engine, refreshing itself from the
 // real server while the test moves the server's clock. The server's clock is
@@ -35,24 +32,28 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        drawserver::ServerOptions options;
-        options.listenAddress = "127.0.0.1";
-        options.port = 0;
-        options.dbPath = dir.filePath(QStringLiteral("draws.sqlite")).toStdString();
-        options.intervalSeconds = 300;
-        options.threads = 1;
-        options.scheduleCheck = std::chrono::milliseconds(5);
+        options = velmora::testing::loopbackServerOptions(dir.filePath(QStringLiteral("draws.sqlite")).toStdString(), 300);
+        startServer();
+        options.port = server->port();
+
+        view = makeView();
+        view->resize(259, 700);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        bool loaded = false;
+        QObject::connect(view->page(), &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
+        load(QUrl(QString::fromStdString("http://127.0.0.1:" + std::to_string(server->port()) + "/advert")));
+        ASSERT_TRUE(testing::waitUntil([&] { return loaded; }, 20000)) << "the page never loaded";
+    }
+
+    virtual std::unique_ptr<QWebEngineView> makeView() { return std::make_unique<QWebEngineView>(); }
+    virtual void load(const QUrl& url) { view->load(url); }
+
+    void startServer()
+    {
         server = std::make_unique<DrawServer>(options, clock, log);
         std::string error;
         ASSERT_TRUE(server->start(error)) << error;
-
-        view.resize(259, 700);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        bool loaded = false;
-        QObject::connect(view.page(), &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
-        view.load(QUrl(QString::fromStdString("http://127.0.0.1:" + std::to_string(server->port()) + "/advert")));
-        ASSERT_TRUE(testing::waitUntil([&] { return loaded; }, 20000)) << "the page never loaded";
     }
 
     void TearDown() override
@@ -66,7 +67,7 @@ protected:
     {
         QString result;
         bool done = false;
-        view.page()->runJavaScript(QString::fromUtf8(script), [&](const QVariant& value) {
+        view->page()->runJavaScript(QString::fromUtf8(script), [&](const QVariant& value) {
             result = value.toString();
             done = true;
         });
@@ -110,11 +111,11 @@ protected:
     }
 
     QTemporaryDir dir;
-    // Just after a draw of the 300-second schedule.
     velmora::testing::FakeClock clock{1700000110};
-    QuietLog log;
+    velmora::testing::QuietServerLog log;
+    drawserver::ServerOptions options;
     std::unique_ptr<DrawServer> server;
-    QWebEngineView view;
+    std::unique_ptr<QWebEngineView> view;
 };
 
 TEST_F(DrawPageTest, NewDrawsChangeOnlyTheNodesTheyChange)
@@ -142,6 +143,49 @@ TEST_F(DrawPageTest, APageThatLostItsShapeIsReplacedWhole)
     evaluate(R"(document.getElementById("recent").parentNode.remove(); "")");
     publishDraws(1);
     ASSERT_TRUE(testing::waitUntil([&] { return shown() == expected(); }, 30000)) << shown().toStdString();
+}
+
+// The page in the program's pane: it asks the server only when the window
+// says it shows a new draw, and then until it has what the server has.
+class DrawPageInPaneTest : public DrawPageTest {
+protected:
+    std::unique_ptr<QWebEngineView> makeView() override { return std::make_unique<WebPane>(guard, nullptr); }
+    void load(const QUrl& url) override { pane().loadApproved(url); }
+
+    WebPane& pane() { return static_cast<WebPane&>(*view); }
+
+    NavigationGuard guard;
+};
+
+TEST_F(DrawPageInPaneTest, TheWindowsWordBringsTheNewDraws)
+{
+    ASSERT_TRUE(testing::waitUntil([&] { return pane().pageState() == WebPane::PageState::Shown; }));
+    ASSERT_EQ(shown(), expected());
+    publishDraws(2);
+    pane().newDrawShown();
+    EXPECT_TRUE(testing::waitUntil([&] { return shown() == expected(); }, 30000)) << shown().toStdString();
+}
+
+TEST_F(DrawPageInPaneTest, AnAnswerThatFailsLeavesThePageAndIsAskedForAgain)
+{
+    ASSERT_TRUE(testing::waitUntil([&] { return pane().pageState() == WebPane::PageState::Shown; }));
+    const QString before = shown();
+    // The page's requests that have ended, whatever their outcome.
+    evaluate(R"(window.ended = 0; var plainFetch = window.fetch;
+                window.fetch = function () {
+                    return plainFetch.apply(this, arguments).finally(function () { window.ended++; });
+                }; "")");
+    // Gone as a stopped process is: its connections closed.
+    server->stop();
+    server.reset();
+    clock.now += 300;
+    pane().newDrawShown();
+    ASSERT_TRUE(testing::waitUntil([&] { return evaluate("String(window.ended)") != "0"; }, 10000));
+    EXPECT_EQ(shown(), before);
+
+    startServer();
+    ASSERT_NE(shown(), expected());
+    EXPECT_TRUE(testing::waitUntil([&] { return shown() == expected(); }, 30000)) << shown().toStdString();
 }
 
 }  // namespace

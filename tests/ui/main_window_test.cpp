@@ -12,6 +12,7 @@
 #include "shell/ui/theme/balloon_tip.h"
 #include "shell/ui/desktop/desktop_adapters.h"
 #include "shell/ui/window/history_list.h"
+#include "shell/ui/window/countdown_label.h"
 #include "shell/ui/window/main_window.h"
 #include "shell/ui/window/main_window_view.h"
 #include "shell/ui/window/number_badge.h"

@@ -28,6 +28,7 @@
 #include "shell/ui/desktop/file_save_dialog.h"
 #include "shell/ui/window/plan_edit.h"
 #include "shell/ui/desktop/windowed_app.h"
+#include "program_environment.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -185,15 +186,8 @@ public:
     char name[] = "program_trend_export_tests";
     char* argv[] = {name, nullptr};
     const int code = ui::runWindowed(1, argv, {}, [&](ui::WindowParts& parts) {
-        AppEnvironment environment;
-        environment.programFile = folder.path() / "velmora";
-        environment.workingDirectory = folder.path();
-        environment.configDirectory = folder.path() / "config";
-        environment.primaryServerUrl = "http://primary.invalid/";
-        environment.fallbackServerUrl = "http://fallback.invalid/";
-        environment.makeServerAccess = []() -> std::unique_ptr<ServerAccess> {
-            return std::make_unique<StoredDraws>();
-        };
+        AppEnvironment environment =
+            testing::programEnvironment(folder.path(), [] { return std::make_unique<StoredDraws>(); });
         const Frontend frontend{parts.view(),        parts.splash(),      parts.dialogs(),
                                 parts.clipboard(),   parts.urlOpener(),   launcher,
                                 clock,               parts.uiThread(),    &parts.trendView(),

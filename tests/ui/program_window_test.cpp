@@ -31,6 +31,7 @@
 #include "shell/frontend.h"
 #include "shell/native_platform.h"
 #include "shell/ui/desktop/windowed_app.h"
+#include "program_environment.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -161,13 +162,7 @@ struct Timings {
     ui::WindowedOptions options;
     options.verbose = true;
     const int code = ui::runWindowed(1, argv, options, [&](ui::WindowParts& parts) {
-        AppEnvironment environment;
-        environment.programFile = folder.path() / "velmora";
-        environment.workingDirectory = folder.path();
-        environment.configDirectory = folder.path() / "config";
-        environment.primaryServerUrl = "http://primary.invalid/";
-        environment.fallbackServerUrl = "http://fallback.invalid/";
-        environment.makeServerAccess = makeServer;
+        AppEnvironment environment = testing::programEnvironment(folder.path(), makeServer);
         const Frontend frontend{parts.view(),      parts.splash(), parts.dialogs(), parts.clipboard(),
                                 parts.urlOpener(), launcher,       clock,           parts.uiThread()};
         auto application = std::make_shared<Application>(frontend, std::move(environment));

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <signal.h>
+
 #include <algorithm>
 
 #include "shell/ui/window/main_window.h"
@@ -60,6 +62,21 @@ protected:
     }
 
     QUrl currentUrl() { return window.webPane().page()->url(); }
+
+    // A script's value; scripts run in the order they were given.
+    QString evaluate(const char* script)
+    {
+        QString result;
+        bool done = false;
+        window.webPane().page()->runJavaScript(QString::fromUtf8(script), [&](const QVariant& value) {
+            result = value.toString();
+            done = true;
+        });
+        EXPECT_TRUE(testing::waitUntil([&] { return done; }, 10000)) << script;
+        return result;
+    }
+
+    bool shown() { return window.webPane().pageState() == WebPane::PageState::Shown; }
 
     QTemporaryDir pages;
     QUrl advert;
@@ -130,6 +147,51 @@ TEST_F(WebPaneTest, AfterStartUpNavigationsAreReportedAndCancelled)
     // Give a wrongly accepted navigation time to land before looking.
     testing::waitUntil([] { return false; }, 500);
     EXPECT_EQ(currentUrl(), advert);
+}
+
+TEST_F(WebPaneTest, TheShownPageHearsOfEachNewDrawTheWindowShows)
+{
+    writePage("draws.html", R"(<html><head><script>
+window.told = 0;
+if (window.velmoraPane) velmoraPane.newDraw = function () { told++; };
+</script></head><body>draws</body></html>)");
+    window.openWebPage(QUrl::fromLocalFile(pages.filePath(QStringLiteral("draws.html"))).toString().toStdString());
+    ASSERT_TRUE(testing::waitUntil([&] { return shown(); }, 20000));
+
+    window.showCurrentDraw(QStringLiteral("当前期号：100201"), {});
+    window.showCurrentDraw(QStringLiteral("当前期号：100201"), {});
+    window.showCurrentDraw(QStringLiteral("当前期号：100202"), {});
+    EXPECT_EQ(evaluate("String(told)"), QStringLiteral("2"));
+}
+
+TEST_F(WebPaneTest, APageThatFailedLoadsAgainWithTheNextDrawWithoutAskingAgain)
+{
+    const QUrl later = QUrl::fromLocalFile(pages.filePath(QStringLiteral("later.html")));
+    window.openWebPage(later.toString().toStdString());
+    ASSERT_TRUE(testing::waitUntil([&] { return window.webPane().pageState() == WebPane::PageState::Failed; }, 20000));
+    events.startupComplete = true;
+    writePage("later.html", "<html><body><h1>later</h1></body></html>");
+
+    window.showCurrentDraw(QStringLiteral("当前期号：100201"), {});
+    ASSERT_TRUE(testing::waitUntil([&] { return shown(); }, 20000));
+    EXPECT_EQ(currentUrl(), later);
+    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), QStringLiteral("later"));
+    // Asked once, when the program opened it.
+    EXPECT_EQ(events.navigations.size(), 1u);
+}
+
+TEST_F(WebPaneTest, APageWhoseProcessEndsLoadsAgainAtOnce)
+{
+    openAdvert();
+    events.startupComplete = true;
+    const qint64 process = window.webPane().page()->renderProcessPid();
+    ASSERT_GT(process, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(process), SIGKILL), 0);
+
+    ASSERT_TRUE(testing::waitUntil([&] { return loads > 1 && shown(); }, 20000));
+    EXPECT_NE(window.webPane().page()->renderProcessPid(), process);
+    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), QStringLiteral("广告"));
+    EXPECT_EQ(events.navigations.size(), 1u);
 }
 
 }  // namespace

@@ -26,11 +26,18 @@ namespace {
 class WindowSet : public WindowParts {
 public:
     // Closing the splash by hand leaves the event loop: the program ends
-    // whatever the start-up is waiting for.
+    // whatever the start-up is waiting for. Once the splash is on the
+    // screen the web engine starts in the main window's pane, while the
+    // start-up waits for the server: by the time the window shows, the
+    // engine is up.
     WindowSet()
         : m_window(new MainWindow())
         , m_view(m_window)
-        , m_splash([] { QCoreApplication::exit(0); })
+        , m_splash([] { QCoreApplication::exit(0); },
+                   [this] {
+                       if (m_window)
+                           m_window->prepareWebPane();
+                   })
         , m_trendWindow(new TrendWindow(m_window))
         , m_trendView(m_trendWindow)
         , m_recordWindow(new RecordWindow(m_window))

@@ -15,6 +15,7 @@
 #include "shell/main_window_events.h"
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/theme/balloon_tip.h"
+#include "shell/ui/window/countdown_label.h"
 #include "shell/ui/window/history_list.h"
 #include "shell/ui/window/number_badge.h"
 #include "shell/ui/theme/picture_button.h"
@@ -89,7 +90,12 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The pane's window sits in the pane's place: the pane goes first and
+    // takes its window along, so its place never holds a window of its own.
+    delete m_web;
+}
 
 void MainWindow::setEvents(MainWindowEvents* events)
 {
@@ -147,9 +153,12 @@ void MainWindow::buildLiveDraw()
     }
 
     makeLabel("透明标签17", layout::kCountdownCaption, QStringLiteral("开奖剩余时间："), uiFont(FontFace::YaHei, 14));
-    m_countdown = makeLabel("透明标签_开奖时间", layout::kCountdown, QStringLiteral("00：00：00"),
-                            uiFont(FontFace::YaHei, 19, true));
+    m_countdown = new CountdownLabel(this);
+    m_countdown->setObjectName(QStringLiteral("透明标签_开奖时间"));
+    m_countdown->setGeometry(layout::kCountdown);
+    m_countdown->setFont(uiFont(FontFace::YaHei, 19, true));
     setTextColor(*m_countdown, artwork::kAccentColor);
+    m_countdown->setText(QStringLiteral("00：00：00"));
 
     m_tools = new ToolRow(this);
     m_tools->setGeometry(layout::kToolRow);
@@ -269,18 +278,20 @@ void MainWindow::setTitle(const QString& text)
 
 void MainWindow::setCountdownText(const QString& text)
 {
-    // Ticks come ten times a second; the text changes once. Any repaint of a
-    // window holding the web pane composes the whole window again.
-    if (m_countdown->text() != text)
-        m_countdown->setText(text);
+    // Ticks come ten times a second; the text changes once.
+    m_countdown->setText(text);
 }
 
 void MainWindow::showCurrentDraw(const QString& periodLabel, const QStringList& numbers)
 {
+    const bool newDraw = m_periodLabel->text() != periodLabel;
     m_periodLabel->setText(periodLabel);
     const auto count = std::min<qsizetype>(numbers.size(), static_cast<qsizetype>(m_numbers.size()));
     for (qsizetype i = 0; i < count; ++i)
         m_numbers[static_cast<std::size_t>(i)]->setText(numbers[i]);
+    // The page in the pane shows the draw the window shows.
+    if (newDraw && m_web)
+        m_web->newDrawShown();
 }
 
 void MainWindow::addHistoryRow(const QString& period, const QString& numbers)
@@ -360,18 +371,47 @@ void MainWindow::setPeriodsPanelColor(const QColor& color)
     m_periodsPanel->setPalette(palette);
 }
 
+void MainWindow::prepareWebPane()
+{
+    webPane();
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    // The engine takes the main thread for a while when it starts: before
+    // the window is on the screen, so that nothing the user does with the
+    // window (closing it, say) waits for it.
+    if (visible && !m_web)
+        webPane();
+    QWidget::setVisible(visible);
+}
+
 WebPane& MainWindow::webPane()
 {
-    if (!m_web) {
-        m_web = new WebPane(m_webGuard, this);
-        m_web->setObjectName(QStringLiteral("超文本浏览框1"));
-        m_web->setGeometry(layout::kWebPane);
-        m_web->show();
-        // Approved when it was asked for; the engine's confirmation of this
-        // load goes through unasked.
-        if (!m_pendingPage.isEmpty())
-            m_web->load(std::exchange(m_pendingPage, QUrl()));
-    }
+    if (m_web)
+        return *m_web;
+    // The pane is a window of its own inside the main window: the engine
+    // composes its pages through OpenGL, and in a window of their own these
+    // compositions cover the pane only, while the rest of the main window
+    // stays a plain window that repaints only what changed (the countdown
+    // once a second). Its window is created after the engine's page has put
+    // its surface in the pane, so that it is created once, with the right
+    // kind of surface.
+    m_web = new WebPane(m_webGuard, this);
+    m_web->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    m_web->setObjectName(QStringLiteral("网页"));
+    m_web->resize(layout::kWebPane.size());
+    // Approved when it was asked for; the engine's confirmation of this load
+    // goes through unasked.
+    if (!m_pendingPage.isEmpty())
+        m_web->loadApproved(std::exchange(m_pendingPage, QUrl()));
+    else
+        m_web->prepareEmpty();
+    m_web->winId();
+    m_webPlace = QWidget::createWindowContainer(m_web->windowHandle(), this);
+    m_webPlace->setObjectName(QStringLiteral("超文本浏览框1"));
+    m_webPlace->setGeometry(layout::kWebPane);
+    m_webPlace->show();
     return *m_web;
 }
 
@@ -421,16 +461,12 @@ void MainWindow::showUndoTip(const QString& text)
 void MainWindow::paintEvent(QPaintEvent*)
 {
     // Drawn when first needed, so nothing of it delays the splash.
-    if (m_background.isNull())
+    if (m_background.isNull()) {
         m_background = artwork::mainWindowBackground();
+        m_countdown->setBackdrop(m_background);
+    }
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);
-    // Starting the web engine takes longer than the rest of the window: it
-    // comes once the first frame of the window is on the screen.
-    if (!m_web && !m_webPaneQueued) {
-        m_webPaneQueued = true;
-        QTimer::singleShot(0, this, [this] { webPane(); });
-    }
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event)

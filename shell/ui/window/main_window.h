@@ -21,6 +21,7 @@ class MainWindowEvents;
 namespace velmora::ui {
 
 class BalloonTip;
+class CountdownLabel;
 class HistoryList;
 class NumberBadge;
 class PictureButton;
@@ -77,12 +78,15 @@ public:
     PlanTabs& planTabs() { return *m_planTabs; }
     QLabel& planFigures() { return *m_planFigures; }
     HistoryList& historyList() { return *m_history; }
-    // The web pane, made here when the first paint has not made it yet.
+    // Makes the web pane now, unless it is made: the web engine starts with
+    // it. The window makes it at the latest when it is first shown.
+    void prepareWebPane();
+    // The web pane, made here when it is not made yet.
     WebPane& webPane();
     BalloonTip& copyTip() { return *m_copyTip; }
     QTimer& countdownTimer() { return m_countdownTimer; }
     QLabel& periodLabel() { return *m_periodLabel; }
-    QLabel& countdownLabel() { return *m_countdown; }
+    CountdownLabel& countdownLabel() { return *m_countdown; }
     QLabel& titleLabel() { return *m_title; }
     NumberBadge& numberLabel(int position) { return *m_numbers.at(static_cast<std::size_t>(position - 1)); }
     QComboBox& formulaPeriodsList() { return *m_periodsList; }
@@ -93,6 +97,8 @@ public:
     PictureButton& closeButton() { return *m_close; }
     PictureButton& minimiseButton() { return *m_minimise; }
     ToolRow& toolRow() { return *m_tools; }
+
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -127,7 +133,7 @@ private:
     PictureButton* m_minimise = nullptr;
     QLabel* m_periodLabel = nullptr;
     std::array<NumberBadge*, 10> m_numbers{};
-    QLabel* m_countdown = nullptr;
+    CountdownLabel* m_countdown = nullptr;
     PlanEdit* m_planEdit = nullptr;
     QWidget* m_periodsPanel = nullptr;
     QComboBox* m_periodsList = nullptr;
@@ -143,7 +149,8 @@ private:
     HistoryList* m_history = nullptr;
     NavigationGuard m_webGuard;
     WebPane* m_web = nullptr;
-    bool m_webPaneQueued = false;
+    // Holds the pane's window at the pane's place.
+    QWidget* m_webPlace = nullptr;
     // The page approved before the pane was made.
     QUrl m_pendingPage;
     ToolRow* m_tools = nullptr;

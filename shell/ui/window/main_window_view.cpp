@@ -46,8 +46,11 @@ MainWindowView::MainWindowView(MainWindow* window) : m_window(window) {}
 
 void MainWindowView::setCountdownText(const std::string& text)
 {
-    if (m_window)
-        m_window->setCountdownText(qtText(text));
+    // Told every third tick, changed once a second.
+    if (!m_window || text == m_countdownText)
+        return;
+    m_countdownText = text;
+    m_window->setCountdownText(qtText(text));
 }
 
 void MainWindowView::addHistoryRow(const std::string& period, const std::string& numbers)

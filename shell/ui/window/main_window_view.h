@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/plan_box.h"
@@ -55,6 +56,7 @@ public:
 
 private:
     QPointer<MainWindow> m_window;
+    std::string m_countdownText;
     std::vector<std::unique_ptr<PlanTabBox>> m_planBoxes;  // in tab order
 };
 

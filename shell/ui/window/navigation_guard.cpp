@@ -17,6 +17,11 @@ bool NavigationGuard::approveLoad(const QUrl& url)
     return true;
 }
 
+void NavigationGuard::approveReload()
+{
+    ++m_approvedLoads;
+}
+
 bool NavigationGuard::allowNavigation(const QUrl& url, NavigationKind kind, bool mainFrame)
 {
     if (!mainFrame)

@@ -28,6 +28,9 @@ public:
     // The program opens a page, or the page asks for a new window: true when
     // the pane should load the address.
     bool approveLoad(const QUrl& url);
+    // The pane loads the page the program opened once more (after the load
+    // failed or the page's process ended): not asked again.
+    void approveReload();
     // The engine is about to navigate; true lets it go on.
     bool allowNavigation(const QUrl& url, NavigationKind kind, bool mainFrame);
     // The pane finished (or gave up) loading.

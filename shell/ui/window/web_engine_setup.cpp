@@ -26,6 +26,15 @@ void prepareWebEngine(bool verbose)
 {
     QByteArray flags = "--disable-background-networking --disable-component-update --disable-domain-reliability"
                        " --disable-sync --no-pings --no-first-run";
+    // The pane's pages are drawn in software: for its small area that costs
+    // less than the engine's OpenGL path, which without a graphics driver
+    // (under Xvfb, say) is Mesa's software OpenGL composing every frame, and
+    // it spares the OpenGL start at the engine's start. A backend named in
+    // the environment keeps the engine's own drawing.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        flags += " --disable-gpu";
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
     if (!verbose)
         flags += " --log-level=3";
     const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

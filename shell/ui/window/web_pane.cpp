@@ -1,7 +1,10 @@
 #include "shell/ui/window/web_pane.h"
 
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace velmora::ui {
@@ -44,6 +47,20 @@ private:
     NavigationGuard& m_guard;
 };
 
+// Tells the draw page, before its own scripts run, that it is in the pane:
+// it then takes new draws when the window says so (velmoraPane.newDraw)
+// instead of asking the server on its own, and both show the same draw.
+QWebEngineScript paneMarker()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("velmora-pane"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("window.velmoraPane = {};"));
+    return script;
+}
+
 }  // namespace
 
 QUrl webPaneUrl(const std::string& address)
@@ -61,17 +78,34 @@ WebPane::WebPane(NavigationGuard& guard, QWidget* parent) : QWebEngineView(paren
     auto* page = new GuardedPage(m_guard, this);
     page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     page->setBackgroundColor(Qt::white);
+    page->scripts().insert(paneMarker());
     setPage(page);
     // No back, forward or reload menu: the pane shows one page.
     setContextMenuPolicy(Qt::NoContextMenu);
 
     connect(page, &QWebEnginePage::loadFinished, this, [this] { m_guard.loadFinished(); });
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (m_state == PageState::None)
+            return;
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage())
+            m_state = PageState::Shown;
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            m_state = PageState::Failed;
+    });
+    // A page whose process died leaves the pane empty: load it again.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status == QWebEnginePage::NormalTerminationStatus || m_state == PageState::None)
+                    return;
+                m_state = PageState::Failed;
+                loadAgain();
+            });
     // A new window is never opened; its address is reported like any
     // navigation, and loaded here when the report lets it go.
     connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         const QUrl url = request.requestedUrl();
         if (!url.isEmpty() && m_guard.approveLoad(url))
-            load(url);
+            loadApproved(url);
     });
 }
 
@@ -81,7 +115,44 @@ void WebPane::openPage(const std::string& address)
     if (url.isEmpty())
         return;
     if (m_guard.approveLoad(url))
-        load(url);
+        loadApproved(url);
+}
+
+void WebPane::loadApproved(const QUrl& url)
+{
+    m_address = url;
+    m_state = PageState::Loading;
+    load(url);
+}
+
+void WebPane::prepareEmpty()
+{
+    // Running a script starts the engine's page without a navigation.
+    page()->runJavaScript(QString());
+}
+
+void WebPane::newDrawShown()
+{
+    switch (m_state) {
+    case PageState::Shown:
+        page()->runJavaScript(QStringLiteral("if (window.velmoraPane && velmoraPane.newDraw) velmoraPane.newDraw();"));
+        break;
+    case PageState::Failed:
+        loadAgain();
+        break;
+    case PageState::None:
+    case PageState::Loading:
+        break;
+    }
+}
+
+void WebPane::loadAgain()
+{
+    if (m_address.isEmpty())
+        return;
+    m_guard.approveReload();
+    m_state = PageState::Loading;
+    load(m_address);
 }
 
 }  // namespace velmora::ui
