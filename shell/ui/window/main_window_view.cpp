@@ -17,31 +17,6 @@ QString qtText(const std::string& text)
 
 }  // namespace
 
-PlanTabBox::PlanTabBox(PlanTabs* tabs, int key) : m_tabs(tabs), m_key(key) {}
-
-void PlanTabBox::setText(const std::string& text)
-{
-    if (m_tabs)
-        m_tabs->setPlanText(m_key, text);
-}
-
-bool PlanTabBox::changeText(const PlanTextChange& change)
-{
-    return !m_tabs || m_tabs->changePlanText(m_key, change);
-}
-
-void PlanTabBox::moveCaretToEnd()
-{
-    if (m_tabs)
-        m_tabs->moveCaretToEnd(m_key);
-}
-
-void PlanTabBox::setFiguresText(const std::string& text)
-{
-    if (m_tabs)
-        m_tabs->setFiguresText(m_key, qtText(text).remove(QLatin1Char('\r')));
-}
-
 MainWindowView::MainWindowView(MainWindow* window) : m_window(window) {}
 
 void MainWindowView::setCountdownText(const std::string& text)

@@ -6,28 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "board/plan_box.h"
 #include "shell/main_view.h"
 #include "shell/ui/window/main_window.h"
 #include "shell/ui/window/plan_tabs.h"
 
 namespace velmora::ui {
-
-// One plan tab as the plan manager sees it: the plan box while the tab is
-// shown, its figures below.
-class PlanTabBox : public PlanBox {
-public:
-    PlanTabBox(PlanTabs* tabs, int key);
-
-    void setText(const std::string& text) override;
-    bool changeText(const PlanTextChange& change) override;
-    void moveCaretToEnd() override;
-    void setFiguresText(const std::string& text) override;
-
-private:
-    QPointer<PlanTabs> m_tabs;
-    int m_key;
-};
 
 // MainView over the Qt main window. Once the window is gone every call does
 // nothing and reads give empty values.

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <QPointer>
 #include <QTabBar>
 
 #include <map>
 #include <string>
 
+#include "board/plan_box.h"
+
 class QLabel;
 
-namespace velmora {
-struct PlanTextChange;
-}
 
 namespace velmora::ui {
 
@@ -58,6 +58,22 @@ private:
     std::map<int, Page> m_pages;
     int m_nextKey = 1;
     int m_shownKey = 0;  // the tab whose text the box holds; 0: none
+};
+
+// One plan tab as the plan manager sees it: the plan box while the tab is
+// shown, its figures below.
+class PlanTabBox : public PlanBox {
+public:
+    PlanTabBox(PlanTabs* tabs, int key);
+
+    void setText(const std::string& text) override;
+    bool changeText(const PlanTextChange& change) override;
+    void moveCaretToEnd() override;
+    void setFiguresText(const std::string& text) override;
+
+private:
+    QPointer<PlanTabs> m_tabs;
+    int m_key;
 };
 
 }  // namespace velmora::ui
