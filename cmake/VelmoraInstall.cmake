@@ -20,8 +20,6 @@ set(VELMORA_PROGRAM_SUMMARIES
   "velmora-sample-history=write a made-up PK10 draw history as CSV"
   "velmora-archive=read and add to the archive of every PK10 draw Velmora has seen")
 
-# The reverse-domain name of the desktop entry and the AppStream metadata.
-set(VELMORA_APP_ID example.velmora.Velmora)
 set(VELMORA_HOMEPAGE "https://velmora.example/" CACHE STRING "Home page named in the package and its AppStream metadata")
 set(VELMORA_PACKAGE_MAINTAINER "Velmora maintainers <maintainers@velmora.example>"
     CACHE STRING "Maintainer named in the Debian package")

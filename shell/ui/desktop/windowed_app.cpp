@@ -133,6 +133,9 @@ int runWindowed(int argc, char** argv, const WindowedOptions& options, const Win
     QApplication app(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // Ties the windows to the installed desktop entry (its name and icon in
+    // a dock or a Wayland session's task list).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The main window decides when the program ends, not the splash.
     QGuiApplication::setQuitOnLastWindowClosed(false);
