@@ -185,29 +185,36 @@ std::size_t residentBytes()
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// A day of draws, one a minute, into the window with two plans that already
-// hold 10,000 lines: what the heap and the resident memory grew by, beside
-// what the plans' own text grew by.
+// Five days of draws, one a minute, into the window with two plans that
+// already hold 10,000 lines each: what the heap and the resident memory grew
+// by each day (free heap pages handed back before each reading), beside what
+// the two plans' texts grew by. Strings that double their room make single
+// days uneven; the days together show the steady cost.
 void BM_SimulatedDay(benchmark::State& state)
 {
     constexpr int drawsPerDay = 1440;
     for (auto _ : state) {
         state.PauseTiming();
         PlanWindow window(10000, true);
-        const std::size_t textBefore = window.textBytes();
-        malloc_trim(0);
-        const std::size_t heapBefore = mallinfo2().uordblks;
-        const std::size_t residentBefore = residentBytes();
-        state.ResumeTiming();
-        for (int i = 0; i < drawsPerDay; ++i) {
-            window.nextDraw();
+        for (const char* day : {"day1_", "day2_", "day3_", "day4_", "day5_"}) {
+            const std::size_t textBefore = window.textBytes();
+            malloc_trim(0);
+            const std::size_t heapBefore = mallinfo2().uordblks;
+            const std::size_t residentBefore = residentBytes();
+            state.ResumeTiming();
+            for (int i = 0; i < drawsPerDay; ++i) {
+                window.nextDraw();
+            }
+            state.PauseTiming();
+            malloc_trim(0);
+            const std::string prefix = day;
+            state.counters[prefix + "text_kB"] =
+                (static_cast<double>(window.textBytes()) - static_cast<double>(textBefore)) / 1e3;
+            state.counters[prefix + "heap_kB"] =
+                (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / 1e3;
+            state.counters[prefix + "resident_kB"] =
+                (static_cast<double>(residentBytes()) - static_cast<double>(residentBefore)) / 1e3;
         }
-        state.PauseTiming();
-        malloc_trim(0);
-        const double text = static_cast<double>(window.textBytes()) - static_cast<double>(textBefore);
-        state.counters["text_growth_kB"] = text / 1e3;
-        state.counters["heap_growth_kB"] = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / 1e3;
-        state.counters["resident_growth_kB"] = (static_cast<double>(residentBytes()) - static_cast<double>(residentBefore)) / 1e3;
         state.ResumeTiming();
     }
 }
