@@ -174,12 +174,19 @@ Result<Checked> check(sqlite3* db, bool thorough, const std::string& name)
     std::int64_t applicationId = 0;
     std::int64_t version = 0;
     std::int64_t objects = 0;
+    // One read transaction for the three, so that another copy making the
+    // archive meanwhile is seen either before or after, never half made.
+    if (const int rc = execute(db, "BEGIN"); rc != SQLITE_OK) {
+        return failed(rc);
+    }
     for (const auto& [sql, value] : {std::pair{"PRAGMA application_id", &applicationId},
              std::pair{"PRAGMA user_version", &version}, std::pair{"SELECT count(*) FROM sqlite_schema", &objects}}) {
         if (const int rc = queryInteger(db, sql, *value); rc != SQLITE_OK) {
+            execute(db, "ROLLBACK");
             return failed(rc);
         }
     }
+    execute(db, "COMMIT");
     if (applicationId == 0 && objects == 0) {
         return Checked{FileState::empty, {}};
     }
