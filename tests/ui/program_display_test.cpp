@@ -258,6 +258,10 @@ TEST_P(ProgramOnDisplayTest, TheMainWindowIsMappedOnceAndAClosedWindowEndsThePro
     ASSERT_TRUE(ended(std::chrono::seconds(30), status)) << "the program did not end after the close";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 
+    // The probe's watcher writes its summary once it sees the program gone,
+    // which may be just after the program's parent (this test) sees it.
+    ASSERT_TRUE(waitFor([&] { return probeSays("lifetime") || probeSays("gone"); }, std::chrono::seconds(10)))
+        << "the probe wrote no summary";
     auto report = readProbe(probeFile);
     ASSERT_EQ(report["lifetime"].size(), 2u) << "the probe saw no close";
     EXPECT_EQ(report["lifetime"][0], 1) << "times the main window was mapped";
