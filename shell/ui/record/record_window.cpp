@@ -25,13 +25,14 @@
 #include "board/plan_statistics.h"
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/theme/palette.h"
+#include "shell/ui/theme/side_window.h"
 #include "shell/ui/theme/ui_fonts.h"
 
 namespace velmora::ui {
 
 namespace {
 
-constexpr int kRowHeight = 22;
+constexpr int kRowHeight = kSideTableRowHeight;
 // The first lines swing between 0 and 100 %; the rate axis fits the rates
 // after these, so that the band stays readable.
 constexpr int kLinesBeforeFitting = 20;
@@ -244,31 +245,6 @@ private:
 
 namespace {
 
-void styleTable(QTableView& table)
-{
-    table.setSelectionBehavior(QAbstractItemView::SelectRows);
-    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table.verticalHeader()->hide();
-    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table.verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table.horizontalHeader()->setHighlightSections(false);
-    table.horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    table.setFont(uiFont(FontFace::YaHei, 12));
-    table.horizontalHeader()->setFont(uiFont(FontFace::YaHei, 12, true));
-    table.setStyleSheet(QStringLiteral(
-        "QTableView { background: #ffffff; border: 1px solid #cfd7e3; gridline-color: #e4e9f1;"
-        " selection-background-color: #dde8f8; selection-color: #243047; }"
-        "QHeaderView::section { background: #eef2f8; color: #243047; border: none;"
-        " border-right: 1px solid #dde3ec; border-bottom: 1px solid #cfd7e3; padding: 3px 6px; }"));
-}
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(uiFont(FontFace::YaHei, 12, true));
-    return label;
-}
-
 QChart* makeChart(const QString& title)
 {
     auto* chart = new QChart;
@@ -308,13 +284,7 @@ QChartView* makeChartView(QChart* chart, const char* name, QWidget* parent)
 
 RecordWindow::RecordWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("战绩窗口"));
-    setWindowTitle(QStringLiteral("长期战绩"));
-    setWindowIcon(artwork::applicationIcon());
-    setFont(uiFont(FontFace::YaHei, 12));
-    QPalette ink = this->palette();
-    ink.setColor(QPalette::WindowText, QColor(palette::kInkColor));
-    setPalette(ink);
+    setUpSideWindow(*this, QStringLiteral("战绩窗口"), QStringLiteral("长期战绩"));
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
@@ -332,17 +302,13 @@ RecordWindow::RecordWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_plan->setMinimumWidth(150);
     top->addWidget(m_plan);
     top->addSpacing(14);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("标签_战绩状态"));
-    QPalette muted = m_status->palette();
-    muted.setColor(QPalette::WindowText, QColor(palette::kMutedInkColor));
-    m_status->setPalette(muted);
+    m_status = mutedLabel(QStringLiteral("标签_战绩状态"), this);
     top->addWidget(m_status, 1);
 
     m_figuresModel = new PlanFiguresModel(this);
     m_figures = new QTableView(this);
     m_figures->setObjectName(QStringLiteral("表格_战绩对照"));
-    styleTable(*m_figures);
+    styleTable(*m_figures, TableRows::selectable);
     m_figures->setSelectionMode(QAbstractItemView::SingleSelection);
     m_figures->setModel(m_figuresModel);
     m_figures->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -358,21 +324,19 @@ RecordWindow::RecordWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_daysModel = new DayTableModel(this);
     m_days = new QTableView(this);
     m_days->setObjectName(QStringLiteral("表格_每日战绩"));
-    styleTable(*m_days);
+    styleTable(*m_days, TableRows::selectable);
     m_days->setSelectionMode(QAbstractItemView::NoSelection);
     m_days->setFocusPolicy(Qt::NoFocus);
     m_days->setModel(m_daysModel);
     m_days->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_days->setMinimumHeight(kRowHeight * 5 + m_days->horizontalHeader()->sizeHint().height() + 2);
 
-    auto* note = new QLabel(
+    auto* note = mutedLabel(QStringLiteral("标签_战绩说明"), this);
+    note->setText(
         QStringLiteral("每一行计划以结束它的那一期的开奖日期计入当天。阴影是随机选择时实际中奖率在同样多的已结束期数下"
-                       "95%落在其中的范围；曲线走出阴影，对照结论才会是显著。计划只是随机选择，过去的中奖不能预测以后的开奖。"),
-        this);
-    note->setObjectName(QStringLiteral("标签_战绩说明"));
+                       "95%落在其中的范围；曲线走出阴影，对照结论才会是显著。计划只是随机选择，过去的中奖不能预测以后的开奖。"));
     note->setWordWrap(true);
     note->setFont(uiFont(FontFace::YaHei, 11));
-    note->setPalette(muted);
 
     auto* charts = new QHBoxLayout;
     charts->setSpacing(12);

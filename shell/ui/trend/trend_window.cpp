@@ -18,6 +18,7 @@
 #include "engine/trend/trend_draw.h"
 #include "trendview/trend_controller.h"
 #include "shell/ui/theme/artwork.h"
+#include "shell/ui/theme/side_window.h"
 #include "shell/ui/window/badge_cell_delegate.h"
 #include "shell/ui/theme/ui_fonts.h"
 
@@ -25,7 +26,7 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr int kRowHeight = 22;
+constexpr int kRowHeight = kSideTableRowHeight;
 constexpr int kDrawnRole = TrendWindow::kDrawnRole;
 constexpr int kMarkedRole = TrendWindow::kMarkedRole;
 
@@ -312,44 +313,11 @@ protected:
     }
 };
 
-void styleTable(QTableView& table)
-{
-    table.setSelectionMode(QAbstractItemView::NoSelection);
-    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table.setFocusPolicy(Qt::NoFocus);
-    table.verticalHeader()->hide();
-    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table.verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table.horizontalHeader()->setMinimumSectionSize(20);
-    table.horizontalHeader()->setHighlightSections(false);
-    table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table.setFont(uiFont(FontFace::YaHei, 12));
-    table.horizontalHeader()->setFont(uiFont(FontFace::YaHei, 12, true));
-    table.setStyleSheet(QStringLiteral(
-        "QTableView { background: #ffffff; border: 1px solid #cfd7e3; gridline-color: #e4e9f1; }"
-        "QHeaderView::section { background: #eef2f8; color: #243047; border: none;"
-        " border-right: 1px solid #dde3ec; border-bottom: 1px solid #cfd7e3; padding: 3px 0; }"));
-}
-
-QLabel* caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(uiFont(FontFace::YaHei, 12, true));
-    return label;
-}
-
 }  // namespace
 
 TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("走势窗口"));
-    setWindowTitle(QStringLiteral("走势图与遗漏"));
-    setWindowIcon(artwork::applicationIcon());
-    setFont(uiFont(FontFace::YaHei, 12));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, QColor(artwork::kInkColor));
-    setPalette(palette);
+    setUpSideWindow(*this, QStringLiteral("走势窗口"), QStringLiteral("走势图与遗漏"));
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
@@ -368,17 +336,13 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_drawCount->setCurrentIndex(m_drawCount->findData(kDefaultTrendDraws));
     top->addWidget(m_drawCount);
     top->addSpacing(14);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("标签_走势状态"));
-    QPalette muted = m_status->palette();
-    muted.setColor(QPalette::WindowText, QColor(artwork::kMutedInkColor));
-    m_status->setPalette(muted);
+    m_status = mutedLabel(QStringLiteral("标签_走势状态"), this);
     top->addWidget(m_status, 1);
 
     m_gridModel = new TrendGridModel(this);
     m_grid = new TrendTable(this);
     m_grid->setObjectName(QStringLiteral("表格_走势图"));
-    styleTable(*m_grid);
+    styleTable(*m_grid, TableRows::fixed);
     m_grid->setModel(m_gridModel);
     m_grid->setItemDelegate(new BadgeDelegate(m_grid));
     m_grid->setShowGrid(true);
@@ -393,7 +357,7 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_missModel = new MissTableModel(this);
     m_miss = new QTableView(this);
     m_miss->setObjectName(QStringLiteral("表格_遗漏"));
-    styleTable(*m_miss);
+    styleTable(*m_miss, TableRows::fixed);
     m_miss->setModel(m_missModel);
     m_miss->setItemDelegate(new BadgeDelegate(m_miss));
     m_miss->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -402,10 +366,10 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     m_missCaption = caption(QString(), this);
     m_missCaption->setObjectName(QStringLiteral("标签_遗漏标题"));
-    auto* legend = new QLabel(QStringLiteral("当前遗漏标红的，是遗漏最久的号码与单双大小"), this);
+    auto* legend = mutedLabel(QString(), this);
+    legend->setText(QStringLiteral("当前遗漏标红的，是遗漏最久的号码与单双大小"));
     legend->setWordWrap(true);
     legend->setFont(uiFont(FontFace::YaHei, 11));
-    legend->setPalette(muted);
 
     auto* side = new QVBoxLayout;
     side->setSpacing(6);
