@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +66,35 @@ std::vector<DrawRecord> makeHistory(int count)
     return history;
 }
 
+// A board with plans of one-period windows (every draw closes a line and
+// opens one) that hold `lines` lines each, and the draws after them.
+class LongPlans {
+public:
+    LongPlans(std::initializer_list<const char*> names, int lines, int drawsAfter)
+        : m_catalogue(m_sink)
+        , m_board(m_catalogue)
+        , m_draws(makeHistory(lines - 1 + drawsAfter))  // newest first
+        , m_next(m_draws.rbegin())
+    {
+        for (const char* name : names) {
+            m_board.addPlanByName(name, name, 1);
+        }
+        for (int i = 0; i + 1 < lines; ++i, ++m_next) {
+            m_board.processDraw(m_next->period, m_next->numbers, m_next->seedBase);
+        }
+    }
+
+    PlanBoard& board() { return m_board; }
+    const DrawRecord& nextDraw() { return *m_next++; }
+
+private:
+    SilentSink m_sink;
+    PlanCatalogue m_catalogue;
+    PlanBoard m_board;
+    std::vector<DrawRecord> m_draws;
+    std::vector<DrawRecord>::const_reverse_iterator m_next;
+};
+
 // A full rebuild of one plan over 50 draws, its display text included.
 void BM_Rebuild(benchmark::State& state)
 {
@@ -87,17 +117,9 @@ BENCHMARK(BM_Rebuild)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
 void BM_PlanDisplayText(benchmark::State& state)
 {
     const auto lines = static_cast<int>(state.range(0));
-    SilentSink sink;
-    PlanCatalogue catalogue(sink);
-    PlanBoard board(catalogue);
-    board.addPlanByName("冠军单双", "冠军单双", 1);
-    // With one-period windows every draw closes a line: n - 1 draws, n lines.
-    const auto history = makeHistory(lines - 1);
-    for (auto it = history.rbegin(); it != history.rend(); ++it) {
-        board.processDraw(it->period, it->numbers, it->seedBase);
-    }
+    LongPlans plans({"冠军单双"}, lines, 0);
     for (auto _ : state) {
-        const std::string text = planDisplayText(board, "冠军单双");
+        const std::string text = planDisplayText(plans.board(), "冠军单双");
         benchmark::DoNotOptimize(text.data());
     }
     state.SetComplexityN(lines);
@@ -111,23 +133,14 @@ BENCHMARK(BM_PlanDisplayText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmar
 template <typename Box>
 void newDraws(benchmark::State& state)
 {
-    const auto lines = static_cast<int>(state.range(0));
-    SilentSink sink;
-    PlanCatalogue catalogue(sink);
-    PlanBoard board(catalogue);
-    board.addPlanByName("冠军单双", "冠军单双", 1);
-    const auto draws = makeHistory(lines + 5000);  // newest first
-    auto next = draws.rbegin();
-    for (int i = 0; i + 1 < lines; ++i, ++next) {
-        board.processDraw(next->period, next->numbers, next->seedBase);
-    }
+    LongPlans plans({"冠军单双"}, static_cast<int>(state.range(0)), 5000);
     const std::vector<DrawRecord> history;
-    PlanManager manager(board, history);
+    PlanManager manager(plans.board(), history);
     Box box;
     manager.bind(box, "冠军单双");
     manager.show();
     for (auto _ : state) {
-        manager.onNewDraw(*next++);
+        manager.onNewDraw(plans.nextDraw());
     }
 }
 
@@ -153,19 +166,9 @@ void BM_SimulatedDay(benchmark::State& state)
     constexpr int drawsPerDay = 1440;
     for (auto _ : state) {
         state.PauseTiming();
-        SilentSink sink;
-        PlanCatalogue catalogue(sink);
-        PlanBoard board(catalogue);
-        const auto draws = makeHistory(10000 + drawsPerDay);  // newest first
-        auto next = draws.rbegin();
-        for (const char* name : {"冠军单双", "冠军大小"}) {
-            board.addPlanByName(name, name, 1);
-        }
-        for (int i = 0; i + 1 < 10000; ++i, ++next) {
-            board.processDraw(next->period, next->numbers, next->seedBase);
-        }
+        LongPlans plans({"冠军单双", "冠军大小"}, 10000, drawsPerDay);
         const std::vector<DrawRecord> history;
-        PlanManager manager(board, history);
+        PlanManager manager(plans.board(), history);
         TextPlanBox first;
         TextPlanBox second;
         manager.bind(first, "冠军单双");
@@ -175,7 +178,7 @@ void BM_SimulatedDay(benchmark::State& state)
         const auto heapBefore = static_cast<double>(mallinfo2().uordblks);
         state.ResumeTiming();
         for (int i = 0; i < drawsPerDay; ++i) {
-            manager.onNewDraw(*next++);
+            manager.onNewDraw(plans.nextDraw());
         }
         state.PauseTiming();
         malloc_trim(0);

@@ -75,23 +75,8 @@ bool hasColour(const QImage& image, QRgb colour)
     return false;
 }
 
-class RecordWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        window = new RecordWindow();
-        view = std::make_unique<RecordWindowView>(window);
-        view->setEvents(&events);
-    }
-    void TearDown() override
-    {
-        view->setEvents(nullptr);
-        delete window.data();
-    }
-
-    RecordingRecordEvents events;
-    QPointer<RecordWindow> window;
-    std::unique_ptr<RecordWindowView> view;
+class RecordWindowTest
+    : public testing::WindowAndViewTest<RecordWindow, RecordWindowView, RecordingRecordEvents> {
 };
 
 TEST_F(RecordWindowTest, OpeningClosingAndTheSpanChoicesReachTheLogic)

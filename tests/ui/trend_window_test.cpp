@@ -50,20 +50,9 @@ std::vector<DrawRecord> history(int newest, int count)
     return draws;
 }
 
-class TrendWindowTest : public ::testing::Test {
+class TrendWindowTest
+    : public testing::WindowAndViewTest<TrendWindow, TrendWindowView, RecordingTrendEvents> {
 protected:
-    void SetUp() override
-    {
-        window = new TrendWindow();
-        view = std::make_unique<TrendWindowView>(window);
-        view->setEvents(&events);
-    }
-    void TearDown() override
-    {
-        view->setEvents(nullptr);
-        delete window.data();
-    }
-
     void show(int newest, int count, int position = 1, int cap = 200)
     {
         statistics = DrawStatistics(static_cast<std::size_t>(cap));
@@ -82,9 +71,6 @@ protected:
         return table.model()->index(row, column).data(which);
     }
 
-    RecordingTrendEvents events;
-    QPointer<TrendWindow> window;
-    std::unique_ptr<TrendWindowView> view;
     DrawStatistics statistics;
     TrendGrid grid{1};
 };

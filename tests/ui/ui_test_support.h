@@ -1,11 +1,15 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +23,29 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace velmora::ui::testing {
+
+// A window beside the main window and the view the logic sees over it, the
+// view reporting to `events`; the window is deleted by hand, as a closed
+// window may already have gone.
+template <typename Window, typename View, typename Events>
+class WindowAndViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = new Window();
+        view = std::make_unique<View>(window.data());
+        view->setEvents(&events);
+    }
+    void TearDown() override
+    {
+        view->setEvents(nullptr);
+        delete window.data();
+    }
+
+    Events events;
+    QPointer<Window> window;
+    std::unique_ptr<View> view;
+};
 
 // Runs the event loop until `done` holds or the time is up; returns `done`.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
