@@ -14,6 +14,7 @@
 #include "shell/ui/record/record_window.h"
 #include "shell/ui/record/record_window_view.h"
 #include "shell/ui/splash/splash_window_controller.h"
+#include "shell/ui/theme/side_window.h"
 #include "shell/ui/window/tool_row.h"
 #include "shell/ui/trend/trend_window.h"
 #include "shell/ui/trend/trend_window_view.h"
@@ -50,11 +51,8 @@ public:
         QObject::connect(&m_window->toolRow(), &ToolRow::noticesClicked, &m_notices, &NoticeTray::openSettingsPanel);
         QObject::connect(&m_notices, &NoticeTray::trendRequested, m_trendWindow, &TrendWindow::openWindow);
         QObject::connect(&m_notices, &NoticeTray::showWindowRequested, m_window, [window = m_window] {
-            if (!window)
-                return;
-            window->showNormal();
-            window->raise();
-            window->activateWindow();
+            if (window)
+                bringToFront(*window);
         });
         QObject::connect(&m_notices, &NoticeTray::quitRequested, m_window, [window = m_window] {
             if (window)

@@ -453,12 +453,7 @@ void RecordWindow::buildDayChart()
 
 void RecordWindow::openWindow()
 {
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
+    bringToFront(*this);
     emit opened();
 }
 

@@ -24,6 +24,16 @@ void setUpSideWindow(QWidget& window, const QString& objectName, const QString& 
     window.setPalette(ink);
 }
 
+void bringToFront(QWidget& window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    else
+        window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);

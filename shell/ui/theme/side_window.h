@@ -15,6 +15,10 @@ namespace velmora::ui {
 // Names the window and gives it the program's icon, font and ink.
 void setUpSideWindow(QWidget& window, const QString& objectName, const QString& title);
 
+// Shows a window (any of the program's), back from the taskbar if it was
+// minimised, in front.
+void bringToFront(QWidget& window);
+
 // A bold caption over or beside a part of the window.
 QLabel* caption(const QString& text, QWidget* parent);
 

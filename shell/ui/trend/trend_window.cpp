@@ -411,12 +411,7 @@ TrendWindow::~TrendWindow() = default;
 
 void TrendWindow::openWindow()
 {
-    if (isMinimized())
-        showNormal();
-    else
-        show();
-    raise();
-    activateWindow();
+    bringToFront(*this);
     emit opened();
 }
 
