@@ -191,20 +191,24 @@ TEST_F(RecordWindowTest, AFailureIsSaidInTheStatusLine)
     EXPECT_EQ(window->statusLabel().text(), QStringLiteral("无法读取开奖存档：磁盘已满"));
 }
 
-// The window over the logic: the spans chosen in the window are replayed over
-// the kept draws, and a new draw reaches the plots.
+// The window over the logic, as the program has it: made when it is first
+// opened; the spans chosen in the window are replayed over the kept draws,
+// and a new draw reaches the plots.
 TEST(RecordWindowProgramTest, SpansChosenAndNewDrawsReachThePlots)
 {
     auto kept = std::make_shared<KeptDraws>();
     kept->add(simulatedDraws(40 * 24, 1130001, 9 * 60, 60));
-    QPointer<RecordWindow> window = new RecordWindow();
-    RecordWindowView view(window);
+    QPointer<RecordWindow> window;
+    RecordWindowView view([&window] { return window = new RecordWindow(); });
     velmora::testing::QueuedUiThread ui;
     RecordController controller(
         view, std::make_unique<velmora::testing::InlineJobRunner>(), ui,
         [kept] { return std::make_unique<MemoryRecordSource>(kept); }, [] { return threePlans(); });
+    controller.drawsKept(false);
+    EXPECT_FALSE(window);
 
-    window->openWindow();
+    view.openWindow();
+    ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->statusLabel().text(), QStringLiteral("正在重放近30天的开奖……"));
     ui.runPending();

@@ -95,6 +95,35 @@ TEST_F(TrendWindowTest, OpeningClosingAndChoicesReachTheLogic)
                                                       "count 100", "count 500"}));
 }
 
+// The program makes the window when it is first needed; once it is gone the
+// view does nothing and makes no other.
+TEST(TrendWindowViewTest, TheWindowIsMadeAtItsFirstNeedOnly)
+{
+    QPointer<TrendWindow> window;
+    int made = 0;
+    TrendWindowView view([&] {
+        ++made;
+        return window = new TrendWindow();
+    });
+    RecordingTrendEvents events;
+    view.setEvents(&events);
+    EXPECT_EQ(made, 0);
+
+    view.openWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    view.setStatusText("正在获取最近100期开奖……");
+    EXPECT_EQ(window->statusLabel().text(), QStringLiteral("正在获取最近100期开奖……"));
+    window->close();
+    EXPECT_EQ(events.calls, (std::vector<std::string>{"opened", "closed"}));
+
+    delete window.data();
+    view.openWindow();
+    view.setStatusText("无人看见");
+    EXPECT_EQ(made, 1);
+    view.setEvents(nullptr);
+}
+
 TEST_F(TrendWindowTest, TheChartMarksTheDrawnCarAndCountsTheMissesElsewhere)
 {
     show(1009, 10);

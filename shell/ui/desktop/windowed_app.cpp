@@ -27,29 +27,20 @@ namespace {
 class WindowSet : public WindowParts {
 public:
     // Closing the splash by hand leaves the event loop: the program ends
-    // whatever the start-up is waiting for. Once the splash is on the
-    // screen the web engine starts in the main window's pane, while the
-    // start-up waits for the server: by the time the window shows, the
-    // engine is up.
+    // whatever the start-up is waiting for.
     WindowSet()
         : m_window(new MainWindow())
         , m_view(m_window)
-        , m_splash([] { QCoreApplication::exit(0); },
-                   [this] {
-                       if (m_window)
-                           m_window->prepareWebPane();
-                   })
-        , m_trendWindow(new TrendWindow(m_window))
-        , m_trendView(m_trendWindow)
-        , m_recordWindow(new RecordWindow(m_window))
-        , m_recordView(m_recordWindow)
+        , m_splash([] { QCoreApplication::exit(0); })
+        , m_trendView(sideWindow<TrendWindow>())
+        , m_recordView(sideWindow<RecordWindow>())
         , m_notices(m_window)
         , m_saveDialog(m_window)
     {
-        QObject::connect(&m_window->toolRow(), &ToolRow::trendClicked, m_trendWindow, &TrendWindow::openWindow);
-        QObject::connect(&m_window->toolRow(), &ToolRow::recordClicked, m_recordWindow, &RecordWindow::openWindow);
+        QObject::connect(&m_window->toolRow(), &ToolRow::trendClicked, &m_trendView, &TrendWindowView::openWindow);
+        QObject::connect(&m_window->toolRow(), &ToolRow::recordClicked, &m_recordView, &RecordWindowView::openWindow);
         QObject::connect(&m_window->toolRow(), &ToolRow::noticesClicked, &m_notices, &NoticeTray::openSettingsPanel);
-        QObject::connect(&m_notices, &NoticeTray::trendRequested, m_trendWindow, &TrendWindow::openWindow);
+        QObject::connect(&m_notices, &NoticeTray::trendRequested, &m_trendView, &TrendWindowView::openWindow);
         QObject::connect(&m_notices, &NoticeTray::showWindowRequested, m_window, [window = m_window] {
             if (window)
                 bringToFront(*window);
@@ -91,6 +82,14 @@ public:
     MainWindow* window() const { return m_window; }
 
 private:
+    // A window of its own that goes with the main window, made when first
+    // needed.
+    template <class Window>
+    std::function<Window*()> sideWindow()
+    {
+        return [this]() -> Window* { return m_window ? new Window(m_window) : nullptr; };
+    }
+
     EventLoopUiThread m_uiThread;
     QPointer<MainWindow> m_window;
     MainWindowView m_view;
@@ -98,10 +97,7 @@ private:
     MessageBoxDialogs m_dialogs;
     SystemClipboard m_clipboard;
     DesktopUrlOpener m_urlOpener;
-    // A window of its own that goes with the main window.
-    QPointer<TrendWindow> m_trendWindow;
     TrendWindowView m_trendView;
-    QPointer<RecordWindow> m_recordWindow;
     RecordWindowView m_recordView;
     NoticeTray m_notices;
     FileSaveDialog m_saveDialog;

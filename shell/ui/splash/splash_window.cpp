@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/splash/race_animation.h"
@@ -48,11 +47,6 @@ void SplashWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);
-    // Told once the frame has gone to the screen, after this paint.
-    if (!m_painted) {
-        m_painted = true;
-        QTimer::singleShot(0, this, &SplashWindow::firstPainted);
-    }
 }
 
 void SplashWindow::closeEvent(QCloseEvent* event)

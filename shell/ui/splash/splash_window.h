@@ -22,8 +22,6 @@ public:
 signals:
     // The user (or the window manager) asked the splash to close.
     void closeRequested();
-    // The splash's first frame is on the screen.
-    void firstPainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,7 +29,6 @@ protected:
 
 private:
     QPixmap m_background;
-    bool m_painted = false;
     QLabel* m_status = nullptr;
     RaceAnimation* m_animation = nullptr;
 };

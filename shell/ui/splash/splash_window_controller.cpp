@@ -9,9 +9,8 @@
 
 namespace velmora::ui {
 
-SplashWindowController::SplashWindowController(std::function<void()> onUserClose, std::function<void()> onShown)
+SplashWindowController::SplashWindowController(std::function<void()> onUserClose)
     : m_onUserClose(std::move(onUserClose))
-    , m_onShown(std::move(onShown))
 {
 }
 
@@ -29,11 +28,6 @@ bool SplashWindowController::show(const std::string& statusText)
     QObject::connect(m_window, &SplashWindow::closeRequested, m_window, [this] {
         if (m_onUserClose)
             m_onUserClose();
-    });
-    // Not for a splash already closed: the start-up has ended.
-    QObject::connect(m_window, &SplashWindow::firstPainted, m_window, [this] {
-        if (m_window && m_onShown)
-            m_onShown();
     });
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_window->frameGeometry();

@@ -11,11 +11,9 @@ namespace velmora::ui {
 
 // SplashController over the Qt splash window. When the user closes the
 // splash, onUserClose runs; the program's entry makes it end the program.
-// Once the splash's first frame is on the screen, onShown runs (the entry
-// starts the heavier parts of the main window then).
 class SplashWindowController : public SplashController {
 public:
-    explicit SplashWindowController(std::function<void()> onUserClose, std::function<void()> onShown = {});
+    explicit SplashWindowController(std::function<void()> onUserClose);
     ~SplashWindowController() override;
 
     bool show(const std::string& statusText) override;
@@ -26,7 +24,6 @@ public:
 
 private:
     std::function<void()> m_onUserClose;
-    std::function<void()> m_onShown;
     QPointer<SplashWindow> m_window;
 };
 

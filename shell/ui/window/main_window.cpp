@@ -371,20 +371,6 @@ void MainWindow::setPeriodsPanelColor(const QColor& color)
     m_periodsPanel->setPalette(palette);
 }
 
-void MainWindow::prepareWebPane()
-{
-    webPane();
-}
-
-void MainWindow::setVisible(bool visible)
-{
-    // The engine takes the main thread for a while when it starts: before
-    // the window is on the screen, so that nothing the user does with the
-    // window (closing it, say) waits for it.
-    if (visible && !m_web)
-        webPane();
-    QWidget::setVisible(visible);
-}
 
 WebPane& MainWindow::webPane()
 {
@@ -467,6 +453,15 @@ void MainWindow::paintEvent(QPaintEvent*)
     }
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);
+    // The engine takes the main thread for a while when it starts: once the
+    // window with the plan is on the screen.
+    if (!m_web && !m_webScheduled) {
+        m_webScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                webPane();
+        });
+    }
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event)

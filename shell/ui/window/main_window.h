@@ -80,7 +80,6 @@ public:
     HistoryList& historyList() { return *m_history; }
     // Makes the web pane now, unless it is made: the web engine starts with
     // it. The window makes it at the latest when it is first shown.
-    void prepareWebPane();
     // The web pane, made here when it is not made yet.
     WebPane& webPane();
     BalloonTip& copyTip() { return *m_copyTip; }
@@ -97,8 +96,6 @@ public:
     PictureButton& closeButton() { return *m_close; }
     PictureButton& minimiseButton() { return *m_minimise; }
     ToolRow& toolRow() { return *m_tools; }
-
-    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,6 +146,7 @@ private:
     HistoryList* m_history = nullptr;
     NavigationGuard m_webGuard;
     WebPane* m_web = nullptr;
+    bool m_webScheduled = false;
     // Holds the pane's window at the pane's place.
     QWidget* m_webPlace = nullptr;
     // The page approved before the pane was made.
