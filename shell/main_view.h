@@ -22,7 +22,7 @@ public:
     virtual void showCurrentDraw(const std::string& periodLabel, const std::string& numbers) = 0;
     // Title label and window caption.
     virtual void setTitle(const std::string& text) = 0;
-    // Starts (100 ms) or stops the countdown timer.
+    // Starts (ticks of 100 ms) or stops the countdown timer.
     virtual void setCountdownRunning(bool running) = 0;
 
     // Selects the periods list item by 0-based index; an index outside the

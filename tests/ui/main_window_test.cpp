@@ -124,14 +124,17 @@ TEST_F(MainWindowTest, ButtonsReportTheirEvents)
     EXPECT_EQ(events.copies, 0);
 }
 
+// The logic counts 100 ms ticks and acts on every third: the timer wakes
+// every 300 ms and hands it three.
 TEST_F(MainWindowTest, CountdownTimerTicksOnlyWhileRunning)
 {
     testing::waitUntil([] { return false; }, 350);
     EXPECT_EQ(events.ticks, 0);
 
     view->setCountdownRunning(true);
-    EXPECT_EQ(window->countdownTimer().interval(), 100);
+    EXPECT_EQ(window->countdownTimer().interval(), 300);
     EXPECT_TRUE(testing::waitUntil([&] { return events.ticks >= 3; }, 3000));
+    EXPECT_EQ(events.ticks % 3, 0);
 
     view->setCountdownRunning(false);
     const int ticks = events.ticks;
@@ -150,11 +153,11 @@ TEST_F(MainWindowTest, CountdownSlowsWhileTheWindowCannotBeSeenAndKeepsTicking)
     EXPECT_TRUE(testing::waitUntil([&] { return events.ticks > ticks; }, 3000));
 
     window->showNormal();
-    EXPECT_TRUE(testing::waitUntil([&] { return window->countdownTimer().interval() == 100; }));
+    EXPECT_TRUE(testing::waitUntil([&] { return window->countdownTimer().interval() == 300; }));
     window->hide();
     EXPECT_EQ(window->countdownTimer().interval(), 1000);
     window->show();
-    EXPECT_EQ(window->countdownTimer().interval(), 100);
+    EXPECT_EQ(window->countdownTimer().interval(), 300);
 
     view->setCountdownRunning(false);
     window->hide();

@@ -31,7 +31,11 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr int kCountdownIntervalMs = 100;
+// The countdown ticks every 100 ms and the logic acts on every third tick
+// only; the timer wakes for that one and hands the logic its three ticks at
+// once, so that the window at rest wakes three times a second, not ten.
+constexpr int kTicksPerWake = 3;
+constexpr int kCountdownIntervalMs = 100 * kTicksPerWake;
 // While the window cannot be seen the ticks only notice that a poll is due.
 constexpr int kUnseenCountdownIntervalMs = 1000;
 // Heading texts start after the accent bar drawn in the background.
@@ -59,7 +63,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
     m_countdownTimer.setObjectName(QStringLiteral("时钟_剩余开奖时间"));
     m_countdownTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_countdownTimer, &QTimer::timeout, this, [this] {
-        if (m_events)
+        for (int tick = 0; tick < kTicksPerWake && m_events; ++tick)
             m_events->onCountdownTick();
     });
 

@@ -107,8 +107,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // The countdown ticks every 100 ms while the window can be seen, every
-    // second while it is hidden or minimised.
+    // The countdown's timer wakes every 300 ms while the window can be seen,
+    // every second while it is hidden or minimised; each wake is three ticks.
     int countdownInterval() const;
     void keepCountdownPace(bool seen);
     void buildTopBar();
