@@ -4,40 +4,32 @@
 
 namespace velmora::ui {
 
-RecordWindowView::RecordWindowView(RecordWindow* window)
+RecordWindowView::RecordWindowView(RecordWindow* window) : RecordWindowView([window] { return window; })
 {
-    follow(window);
+    m_window.get();
 }
 
-RecordWindowView::RecordWindowView(std::function<RecordWindow*()> make) : m_make(std::move(make)) {}
-
-RecordWindow* RecordWindowView::window()
+RecordWindowView::RecordWindowView(std::function<RecordWindow*()> make)
+    : m_window(std::move(make), [this](RecordWindow& window) { follow(window); })
 {
-    if (m_make)
-        follow(std::exchange(m_make, nullptr)());
-    return m_window;
 }
 
 void RecordWindowView::openWindow()
 {
-    if (RecordWindow* made = window())
-        made->openWindow();
+    m_window.open();
 }
 
-void RecordWindowView::follow(RecordWindow* window)
+void RecordWindowView::follow(RecordWindow& window)
 {
-    m_window = window;
-    if (!window)
-        return;
-    connect(window, &RecordWindow::opened, this, [this] {
+    connect(&window, &RecordWindow::opened, this, [this] {
         if (m_events)
             m_events->onRecordOpened();
     });
-    connect(window, &RecordWindow::closed, this, [this] {
+    connect(&window, &RecordWindow::closed, this, [this] {
         if (m_events)
             m_events->onRecordClosed();
     });
-    connect(window, &RecordWindow::spanChosen, this, [this](RecordSpan span) {
+    connect(&window, &RecordWindow::spanChosen, this, [this](RecordSpan span) {
         if (m_events)
             m_events->onRecordSpanChosen(span);
     });
@@ -50,19 +42,19 @@ void RecordWindowView::setEvents(RecordViewEvents* events)
 
 void RecordWindowView::setStatusText(const std::string& text)
 {
-    if (RecordWindow* made = window())
+    if (RecordWindow* made = m_window.get())
         made->setStatusText(QString::fromStdString(text));
 }
 
 void RecordWindowView::showRecord(const LongTermRecord& record)
 {
-    if (RecordWindow* made = window())
+    if (RecordWindow* made = m_window.get())
         made->showRecord(record);
 }
 
 void RecordWindowView::showFailure(const std::string& text)
 {
-    if (RecordWindow* made = window())
+    if (RecordWindow* made = m_window.get())
         made->setStatusText(QString::fromStdString(text));
 }
 

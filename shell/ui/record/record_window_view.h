@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
 #include "record/record_view.h"
+#include "shell/ui/theme/side_window.h"
 #include "shell/ui/record/record_window.h"
 
 namespace velmora::ui {
@@ -29,11 +29,9 @@ public:
     void showFailure(const std::string& text) override;
 
 private:
-    RecordWindow* window();
-    void follow(RecordWindow* window);
+    void follow(RecordWindow& window);
 
-    std::function<RecordWindow*()> m_make;
-    QPointer<RecordWindow> m_window;
+    WindowOnDemand<RecordWindow> m_window;
     RecordViewEvents* m_events = nullptr;
 };
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <utility>
 
 class QLabel;
 class QTableView;
@@ -34,5 +38,39 @@ enum class TableRows { fixed, selectable };
 
 // Read-only rows of one height, no row numbers, bold headers.
 void styleTable(QTableView& table, TableRows rows);
+
+// A side window made at its first need (opened, or told something), so that
+// it costs the start nothing; `follow` runs once on the window made. Once the
+// window is gone, get() gives nullptr and makes no other.
+template <class Window>
+class WindowOnDemand {
+public:
+    WindowOnDemand(std::function<Window*()> make, std::function<void(Window&)> follow)
+        : m_make(std::move(make))
+        , m_follow(std::move(follow))
+    {
+    }
+
+    Window* get()
+    {
+        if (m_make) {
+            m_window = std::exchange(m_make, nullptr)();
+            if (m_window)
+                m_follow(*m_window);
+        }
+        return m_window;
+    }
+
+    void open()
+    {
+        if (Window* window = get())
+            window->openWindow();
+    }
+
+private:
+    std::function<Window*()> m_make;
+    std::function<void(Window&)> m_follow;
+    QPointer<Window> m_window;
+};
 
 }  // namespace velmora::ui

@@ -4,44 +4,36 @@
 
 namespace velmora::ui {
 
-TrendWindowView::TrendWindowView(TrendWindow* window)
+TrendWindowView::TrendWindowView(TrendWindow* window) : TrendWindowView([window] { return window; })
 {
-    follow(window);
+    m_window.get();
 }
 
-TrendWindowView::TrendWindowView(std::function<TrendWindow*()> make) : m_make(std::move(make)) {}
-
-TrendWindow* TrendWindowView::window()
+TrendWindowView::TrendWindowView(std::function<TrendWindow*()> make)
+    : m_window(std::move(make), [this](TrendWindow& window) { follow(window); })
 {
-    if (m_make)
-        follow(std::exchange(m_make, nullptr)());
-    return m_window;
 }
 
 void TrendWindowView::openWindow()
 {
-    if (TrendWindow* made = window())
-        made->openWindow();
+    m_window.open();
 }
 
-void TrendWindowView::follow(TrendWindow* window)
+void TrendWindowView::follow(TrendWindow& window)
 {
-    m_window = window;
-    if (!window)
-        return;
-    connect(window, &TrendWindow::opened, this, [this] {
+    connect(&window, &TrendWindow::opened, this, [this] {
         if (m_events)
             m_events->onTrendOpened();
     });
-    connect(window, &TrendWindow::closed, this, [this] {
+    connect(&window, &TrendWindow::closed, this, [this] {
         if (m_events)
             m_events->onTrendClosed();
     });
-    connect(window, &TrendWindow::positionChosen, this, [this](int position) {
+    connect(&window, &TrendWindow::positionChosen, this, [this](int position) {
         if (m_events)
             m_events->onTrendPositionChosen(position);
     });
-    connect(window, &TrendWindow::drawCountChosen, this, [this](int count) {
+    connect(&window, &TrendWindow::drawCountChosen, this, [this](int count) {
         if (m_events)
             m_events->onTrendDrawCountChosen(count);
     });
@@ -54,13 +46,13 @@ void TrendWindowView::setEvents(TrendViewEvents* events)
 
 void TrendWindowView::setStatusText(const std::string& text)
 {
-    if (TrendWindow* made = window())
+    if (TrendWindow* made = m_window.get())
         made->setStatusText(QString::fromStdString(text));
 }
 
 void TrendWindowView::showTrend(const DrawStatistics& statistics, const TrendGrid& grid)
 {
-    if (TrendWindow* made = window())
+    if (TrendWindow* made = m_window.get())
         made->showTrend(statistics, grid);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
 #include "trendview/trend_view.h"
+#include "shell/ui/theme/side_window.h"
 #include "shell/ui/trend/trend_window.h"
 
 namespace velmora::ui {
@@ -28,11 +28,9 @@ public:
     void showTrend(const DrawStatistics& statistics, const TrendGrid& grid) override;
 
 private:
-    TrendWindow* window();
-    void follow(TrendWindow* window);
+    void follow(TrendWindow& window);
 
-    std::function<TrendWindow*()> m_make;
-    QPointer<TrendWindow> m_window;
+    WindowOnDemand<TrendWindow> m_window;
     TrendViewEvents* m_events = nullptr;
 };
 
