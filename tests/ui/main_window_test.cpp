@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,6 +17,7 @@
 #include "shell/ui/desktop/desktop_adapters.h"
 #include "shell/ui/window/history_list.h"
 #include "shell/ui/window/countdown_label.h"
+#include "shell/ui/window/countdown_pace.h"
 #include "shell/ui/window/main_window.h"
 #include "shell/ui/window/main_window_view.h"
 #include "shell/ui/window/number_badge.h"
@@ -125,43 +130,59 @@ TEST_F(MainWindowTest, ButtonsReportTheirEvents)
 }
 
 // The logic counts 100 ms ticks and acts on every third: the timer wakes
-// every 300 ms and hands it three.
+// just after each whole second of the wall clock and hands it three.
 TEST_F(MainWindowTest, CountdownTimerTicksOnlyWhileRunning)
 {
     testing::waitUntil([] { return false; }, 350);
     EXPECT_EQ(events.ticks, 0);
 
     view->setCountdownRunning(true);
-    EXPECT_EQ(window->countdownTimer().interval(), 300);
-    EXPECT_TRUE(testing::waitUntil([&] { return events.ticks >= 3; }, 3000));
+    // Where the wake falls does not depend on how long the check took.
+    const qint64 due = QDateTime::currentMSecsSinceEpoch() + window->countdownTimer().remainingTime();
+    EXPECT_NEAR(static_cast<double>(due % 1000), kCountdownWakeAfterSecondMs, 1.0);
+    EXPECT_TRUE(testing::waitUntil([&] { return events.ticks >= 6; }, 4000));
     EXPECT_EQ(events.ticks % 3, 0);
 
     view->setCountdownRunning(false);
     const int ticks = events.ticks;
     testing::waitUntil([] { return false; }, 350);
     EXPECT_EQ(events.ticks, ticks);
+    EXPECT_FALSE(window->countdownTimer().isActive());
 }
 
-TEST_F(MainWindowTest, CountdownSlowsWhileTheWindowCannotBeSeenAndKeepsTicking)
+TEST_F(MainWindowTest, CountdownKeepsTickingWhileTheWindowCannotBeSeen)
 {
     view->setCountdownRunning(true);
-    window->showMinimized();
-    ASSERT_TRUE(testing::waitUntil([&] { return window->countdownTimer().interval() == 1000; }));
-    EXPECT_TRUE(window->countdownTimer().isActive());
-    // Ticks still come: a poll may fall due while the window is minimised.
-    const int ticks = events.ticks;
-    EXPECT_TRUE(testing::waitUntil([&] { return events.ticks > ticks; }, 3000));
+    // A poll may fall due while the window is minimised or hidden.
+    for (const auto& hideIt : {std::function<void()>([&] { window->showMinimized(); }),
+                               std::function<void()>([&] { window->hide(); })}) {
+        hideIt();
+        const int ticks = events.ticks;
+        EXPECT_TRUE(testing::waitUntil([&] { return events.ticks > ticks; }, 3000));
+        window->showNormal();
+    }
+}
 
-    window->showNormal();
-    EXPECT_TRUE(testing::waitUntil([&] { return window->countdownTimer().interval() == 300; }));
-    window->hide();
-    EXPECT_EQ(window->countdownTimer().interval(), 1000);
-    window->show();
-    EXPECT_EQ(window->countdownTimer().interval(), 300);
-
-    view->setCountdownRunning(false);
-    window->hide();
-    EXPECT_FALSE(window->countdownTimer().isActive());
+TEST(CountdownPaceTest, WakesJustAfterTheNextWholeSecond)
+{
+    const struct {
+        std::int64_t nowMs;
+        int delay;
+    } cases[] = {
+        {1'700'000'000'000, kCountdownWakeAfterSecondMs},  // on the second: just after it
+        {1'700'000'000'001, kCountdownWakeAfterSecondMs - 1},
+        {1'700'000'000'000 + kCountdownWakeAfterSecondMs, 1000},  // just woken: the next one
+        {1'700'000'000'500, 502},
+        {1'700'000'000'999, 3},
+        {0, kCountdownWakeAfterSecondMs},
+        {-1, 3},  // before the epoch the seconds still turn at whole ones
+        {-500, 502},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(msToCountdownWake(c.nowMs), c.delay) << c.nowMs;
+        const std::int64_t wake = c.nowMs + msToCountdownWake(c.nowMs);
+        EXPECT_EQ(((wake % 1000) + 1000) % 1000, kCountdownWakeAfterSecondMs) << c.nowMs;
+    }
 }
 
 TEST_F(MainWindowTest, HistoryShowsTheNewestRowOnTop)

@@ -1,6 +1,7 @@
 #include "shell/ui/window/main_window.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include "shell/ui/theme/artwork.h"
 #include "shell/ui/theme/balloon_tip.h"
 #include "shell/ui/window/countdown_label.h"
+#include "shell/ui/window/countdown_pace.h"
 #include "shell/ui/window/history_list.h"
 #include "shell/ui/window/number_badge.h"
 #include "shell/ui/theme/picture_button.h"
@@ -31,13 +33,6 @@ namespace velmora::ui {
 
 namespace {
 
-// The countdown ticks every 100 ms and the logic acts on every third tick
-// only; the timer wakes for that one and hands the logic its three ticks at
-// once, so that the window at rest wakes three times a second, not ten.
-constexpr int kTicksPerWake = 3;
-constexpr int kCountdownIntervalMs = 100 * kTicksPerWake;
-// While the window cannot be seen the ticks only notice that a poll is due.
-constexpr int kUnseenCountdownIntervalMs = 1000;
 // Heading texts start after the accent bar drawn in the background.
 constexpr int kHeadingIndent = 11;
 
@@ -62,8 +57,11 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
 
     m_countdownTimer.setObjectName(QStringLiteral("时钟_剩余开奖时间"));
     m_countdownTimer.setTimerType(Qt::PreciseTimer);
+    m_countdownTimer.setSingleShot(true);
     connect(&m_countdownTimer, &QTimer::timeout, this, [this] {
-        for (int tick = 0; tick < kTicksPerWake && m_events; ++tick)
+        // Armed again first: a tick may stop the countdown.
+        armCountdown();
+        for (int tick = 0; tick < kCountdownTicksPerWake && m_events; ++tick)
             m_events->onCountdownTick();
     });
 
@@ -311,41 +309,14 @@ void MainWindow::clearHistoryRows()
 void MainWindow::setCountdownRunning(bool running)
 {
     if (running)
-        m_countdownTimer.start(countdownInterval());
+        armCountdown();
     else
         m_countdownTimer.stop();
 }
 
-int MainWindow::countdownInterval() const
+void MainWindow::armCountdown()
 {
-    return isVisible() && !isMinimized() ? kCountdownIntervalMs : kUnseenCountdownIntervalMs;
-}
-
-void MainWindow::keepCountdownPace(bool seen)
-{
-    const int interval = seen ? kCountdownIntervalMs : kUnseenCountdownIntervalMs;
-    if (m_countdownTimer.isActive() && m_countdownTimer.interval() != interval)
-        m_countdownTimer.start(interval);
-}
-
-void MainWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::WindowStateChange)
-        keepCountdownPace(isVisible() && !isMinimized());
-    QWidget::changeEvent(event);
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    keepCountdownPace(!isMinimized());
-    QWidget::showEvent(event);
-}
-
-void MainWindow::hideEvent(QHideEvent* event)
-{
-    // Also the spontaneous hide of a minimised window.
-    keepCountdownPace(false);
-    QWidget::hideEvent(event);
+    m_countdownTimer.start(msToCountdownWake(QDateTime::currentMSecsSinceEpoch()));
 }
 
 QString MainWindow::formulaPeriodsText() const

@@ -99,18 +99,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // The countdown's timer wakes every 300 ms while the window can be seen,
-    // every second while it is hidden or minimised; each wake is three ticks.
-    int countdownInterval() const;
-    void keepCountdownPace(bool seen);
+    // The countdown's timer, once, just after the wall clock's next second
+    // (countdown_pace.h).
+    void armCountdown();
     void buildTopBar();
     void buildLiveDraw();
     void buildPlanArea();
