@@ -56,6 +56,11 @@ TEST(CountdownLabelTest, ShowsItsTextAsALabelOverTheWindowWould)
         EXPECT_EQ(countdown->text(), QString::fromUtf8(text));
         EXPECT_EQ(countdownWindow.countdownArea(), plainWindow.countdownArea()) << text;
     }
+
+    // The characters it keeps go with the font they were shaped in.
+    plain->setFont(uiFont(FontFace::YaHei, 14));
+    countdown->setFont(uiFont(FontFace::YaHei, 14));
+    EXPECT_EQ(countdownWindow.countdownArea(), plainWindow.countdownArea());
 }
 
 }  // namespace
