@@ -133,7 +133,8 @@ TEST_F(MainWindowTest, ButtonsReportTheirEvents)
 // just after each whole second of the wall clock and hands it three.
 TEST_F(MainWindowTest, CountdownTimerTicksOnlyWhileRunning)
 {
-    testing::waitUntil([] { return false; }, 350);
+    EXPECT_FALSE(window->countdownTimer().isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(events.ticks, 0);
 
     view->setCountdownRunning(true);
@@ -145,9 +146,9 @@ TEST_F(MainWindowTest, CountdownTimerTicksOnlyWhileRunning)
 
     view->setCountdownRunning(false);
     const int ticks = events.ticks;
-    testing::waitUntil([] { return false; }, 350);
-    EXPECT_EQ(events.ticks, ticks);
     EXPECT_FALSE(window->countdownTimer().isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.ticks, ticks);
 }
 
 TEST_F(MainWindowTest, CountdownKeepsTickingWhileTheWindowCannotBeSeen)
